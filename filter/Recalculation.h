@@ -1,0 +1,48 @@
+// The one path from the four typed texts to the seventeen displayed texts.
+//
+// RecalculateFilter stores each value in the program-wide FilterState and hands each text to the
+// sink the moment its value is stored, so a run that faults leaves exactly the values stored and
+// the texts emitted before the fault.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace filter {
+
+// The design held between a recalculation and the paints that read it. Starts as all zeros.
+struct FilterValues {
+    double GainDb = 0, BW = 0, Fc = 0, Fs = 0;    // inputs after conversion (Fs after its guard)
+    double Q = 0, GainLin = 0, a = 0, H = 0, d = 0;  // design values
+    double b0 = 0, b1 = 0, b2 = 0, a0 = 0, a1 = 0, a2 = 0;  // section coefficients
+};
+
+// The one program-wide instance; lives for the whole run.
+extern FilterValues FilterState;
+
+// The seventeen outputs in the order they are emitted.
+enum class OutputField {
+    QText, GainLinText, AText, HText, DText,
+    B0Text, B0Code, B1Text, B1Code, B2Text, B2Code,
+    A0Text, A0Code, A1Text, A1Code, A2Text, A2Code,
+};
+inline constexpr std::size_t OutputFieldCount = 17;
+
+// Receives each output text (at most 47 characters) the moment it is made. The text is only valid
+// for the duration of the call.
+class OutputSink {
+public:
+    virtual void Emit(OutputField field, std::string_view text) = 0;
+
+protected:
+    ~OutputSink() = default;
+};
+
+// Designs the peak section from the four texts exactly as typed. May end with EInvalidOp,
+// EZeroDivide or EOverflow, which passes to the caller; what was stored and emitted before stays.
+void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText,
+                       std::string_view centreText, std::string_view samplingRateText,
+                       OutputSink& sink);
+
+}  // namespace filter
