@@ -1,1 +1,182 @@
+// The arithmetic environment: checked extended operations, the FPU set-up and the mathematical
+// functions with their case table at the limits of their arguments.
 #include "filter/Arithmetic.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace filter {
+
+namespace {
+
+MathErrorHandler reportHandler = nullptr;
+
+void Report(const char* function, const char* kind) {
+    if (reportHandler == nullptr) return;
+    std::string text = function;
+    text += ": ";
+    text += kind;
+    text += " error";
+    reportHandler(text.c_str());
+}
+
+constexpr Extended Ln10 = 2.302585092994045684017991454684364208L;
+constexpr Extended ExpLimit = 709.78125L;   // beyond this e^p is treated as out of the double range
+constexpr double TrigLimit = 9007199254740992.0;  // 2^53: no significant bit of the argument is left
+
+Extended PositiveNaN() { return std::copysign(std::numeric_limits<Extended>::quiet_NaN(), 1.0L); }
+Extended NegativeNaN() { return std::copysign(std::numeric_limits<Extended>::quiet_NaN(), -1.0L); }
+
+bool LosesAllPrecision(double x) { return !(std::fabs(x) < TrigLimit); }  // also infinities, NaNs
+
+}  // namespace
+
+// ---- Environment ----------------------------------------------------------------------------------
+
+void InstallFpuEnvironment() {
+    std::fesetenv(FE_DFL_ENV);  // flags clear, every exception masked, round to nearest (x87 and SSE)
+#if defined(__x86_64__) || defined(__i386__)
+    constexpr std::uint16_t AllExceptionsMasked = 0x003F;
+    const std::uint16_t control = DefaultFpuControl | AllExceptionsMasked;
+    asm volatile("fclex\n\tfldcw %0" : : "m"(control));
+#endif
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+std::uint16_t CurrentFpuControl() {
+#if defined(__x86_64__) || defined(__i386__)
+    std::uint16_t control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return control;
+#else
+    return 0;
+#endif
+}
+
+// ---- Faults -----------------------------------------------------------------------------------------
+
+void RaiseInvalidOp() { throw EInvalidOp(); }
+void RaiseZeroDivide() { throw EZeroDivide(); }
+void RaiseOverflow() { throw EOverflow(); }
+
+Checked operator+(Checked x, Checked y) {
+    if (std::isinf(x.value_) && std::isinf(y.value_) && std::signbit(x.value_) != std::signbit(y.value_))
+        RaiseInvalidOp();
+    return Checked(x.value_ + y.value_);
+}
+
+Checked operator-(Checked x, Checked y) {
+    if (std::isinf(x.value_) && std::isinf(y.value_) && std::signbit(x.value_) == std::signbit(y.value_))
+        RaiseInvalidOp();
+    return Checked(x.value_ - y.value_);
+}
+
+Checked operator*(Checked x, Checked y) {
+    if ((x.value_ == 0 && std::isinf(y.value_)) || (std::isinf(x.value_) && y.value_ == 0))
+        RaiseInvalidOp();
+    return Checked(x.value_ * y.value_);
+}
+
+Checked operator/(Checked x, Checked y) {
+    if (y.value_ == 0) {
+        if (x.value_ == 0) RaiseInvalidOp();
+        if (std::isfinite(x.value_)) RaiseZeroDivide();  // infinity / 0 and NaN / 0 pass
+    } else if (std::isinf(x.value_) && std::isinf(y.value_)) {
+        RaiseInvalidOp();
+    }
+    return Checked(x.value_ / y.value_);
+}
+
+bool operator<(Checked x, Checked y) {
+    if (std::isnan(x.value_) || std::isnan(y.value_)) RaiseInvalidOp();
+    return x.value_ < y.value_;
+}
+
+bool operator>(Checked x, Checked y) {
+    if (std::isnan(x.value_) || std::isnan(y.value_)) RaiseInvalidOp();
+    return x.value_ > y.value_;
+}
+
+bool operator==(Checked x, Checked y) {
+    if (std::isnan(x.value_) || std::isnan(y.value_)) RaiseInvalidOp();
+    return x.value_ == y.value_;
+}
+
+double Store(Checked x) {
+    const Extended value = x.Value();
+    const double stored = static_cast<double>(value);
+    if (std::isinf(stored) && std::isfinite(value)) RaiseOverflow();
+    return stored;
+}
+
+// ---- Mathematical functions -------------------------------------------------------------------------
+
+MathErrorHandler SetMathErrorHandler(MathErrorHandler handler) {
+    const MathErrorHandler previous = reportHandler;
+    reportHandler = handler;
+    return previous;
+}
+
+namespace {
+
+// Whole exponents are formed by repeated multiplication so that small powers of ten are exact.
+Extended WholePowerOfTen(double y) {
+    const int count = static_cast<int>(std::fabs(y));
+    Extended power = 1;
+    for (int i = 0; i < count; ++i) power *= 10;
+    return y < 0 ? 1 / power : power;
+}
+
+}  // namespace
+
+Extended Pow(double base, double exponent) {
+    if (base != 10.0) return std::pow(static_cast<Extended>(base), static_cast<Extended>(exponent));
+
+    const int kind = std::fpclassify(exponent);
+    if (kind == FP_ZERO || kind == FP_SUBNORMAL) return 1;
+    if (kind == FP_INFINITE || kind == FP_NAN) {
+        Report("pow", "OVERFLOW");
+        return exponent;
+    }
+    const Extended scaled = exponent * Ln10;
+    if (scaled >= ExpLimit) {
+        Report("pow", "OVERFLOW");
+        return std::numeric_limits<Extended>::infinity();
+    }
+    if (scaled <= -ExpLimit) return 0;  // underflow is silent
+    if (std::fabs(exponent) < 256 && exponent == std::trunc(exponent)) return WholePowerOfTen(exponent);
+    return std::pow(10.0L, static_cast<Extended>(exponent));
+}
+
+Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::tan(static_cast<Extended>(x)); }
+Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::cos(static_cast<Extended>(x)); }
+Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::sin(static_cast<Extended>(x)); }
+
+Extended Log10(double x) {
+    if (x == 0) {
+        Report("log10", "SING");
+        return -std::numeric_limits<Extended>::infinity();
+    }
+    if (std::signbit(x)) {
+        Report("log10", "DOMAIN");
+        return NegativeNaN();
+    }
+    if (std::isinf(x)) {
+        Report("log10", "OVERFLOW");
+        return std::numeric_limits<Extended>::infinity();
+    }
+    if (std::isnan(x)) return x;
+    return std::log10(static_cast<Extended>(x));
+}
+
+Extended Sqrt(double x) {
+    if (x == 0) return x;
+    if (std::signbit(x)) {
+        Report("sqrt", "DOMAIN");
+        return PositiveNaN();
+    }
+    return std::sqrt(static_cast<Extended>(x));
+}
+
+}  // namespace filter

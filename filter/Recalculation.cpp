@@ -1,1 +1,97 @@
+// The peak-section design. Each step stores its value before its texts are made, and each text goes
+// to the sink before the next value is computed, so a fault leaves the earlier work in place.
+//
+// The section is 1 + (H/2)(1 - A(z)) with the second-order allpass
+//     A(z) = (-a + d(1 - a) z^-1 + z^-2) / (1 + d(1 - a) z^-1 - a z^-2),
+// where d = -cos(2 pi Fc / Fs) places the centre and a, formed from tan(pi BW / Fs), sets the width.
+#include "filter/Recalculation.h"
+
 #include "filter/Arithmetic.h"
+#include "filter/ValueText.h"
+
+namespace filter {
+
+FilterValues FilterState;
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+constexpr double TwoPi = 6.283185307179586;
+constexpr double DbFactor = 0.05;
+
+void EmitDecimal(OutputSink& sink, OutputField field, double value) {
+    sink.Emit(field, DecimalText(value));
+}
+
+void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeField, double value) {
+    EmitDecimal(sink, textField, value);
+    sink.Emit(codeField, CoefficientCode(value));
+}
+
+}  // namespace
+
+void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText,
+                       std::string_view centreText, std::string_view samplingRateText,
+                       OutputSink& sink) {
+    FilterValues& s = FilterState;
+
+    s.GainDb = ParseNumber(gainText);
+    s.BW = ParseNumber(bandwidthText);
+    s.Fc = ParseNumber(centreText);
+    s.Fs = ParseNumber(samplingRateText);
+
+    // A rate that is not positive (zero, negative, unreadable) designs at 1 Hz; a NaN faults here.
+    if (!(Checked(s.Fs) > 0.0)) s.Fs = 1.0;
+
+    if (Checked(s.BW) == 0.0)
+        s.Q = 0.0;
+    else
+        s.Q = Store(Checked(s.Fc) / s.BW);
+    EmitDecimal(sink, OutputField::QText, s.Q);
+
+    const double y = Store(Checked(s.GainDb) * DbFactor);
+    s.GainLin = Store(Pow(10.0, y));
+    EmitDecimal(sink, OutputField::GainLinText, s.GainLin);
+
+    // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
+    const double x = Store(Checked(Pi) * s.BW / s.Fs);
+    const Checked t = Tan(x);
+    double num;
+    Checked den = 0;
+    if (Checked(s.GainLin) < 1.0) {
+        num = Store(t - s.GainLin);
+        den = t + s.GainLin;
+    } else {
+        num = Store(t - 1);
+        den = t + 1;
+    }
+    s.a = Store(num / den);
+    EmitDecimal(sink, OutputField::AText, s.a);
+
+    s.H = Store(Checked(s.GainLin) - 1);
+    EmitDecimal(sink, OutputField::HText, s.H);
+
+    const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
+    s.d = Store(-Checked(Cos(xc)));
+    EmitDecimal(sink, OutputField::DText, s.d);
+
+    s.b0 = Store((1 + Checked(s.a)) * s.H * 0.5 + 1);
+    EmitCoefficient(sink, OutputField::B0Text, OutputField::B0Code, s.b0);
+
+    s.b1 = Store((1 - Checked(s.a)) * s.d);
+    EmitCoefficient(sink, OutputField::B1Text, OutputField::B1Code, s.b1);
+
+    s.b2 = Store(-Checked(s.a) - (1 + Checked(s.a)) * s.H * 0.5);
+    EmitCoefficient(sink, OutputField::B2Text, OutputField::B2Code, s.b2);
+
+    s.a0 = 1.0;
+    EmitCoefficient(sink, OutputField::A0Text, OutputField::A0Code, s.a0);
+
+    s.a1 = s.b1;
+    EmitCoefficient(sink, OutputField::A1Text, OutputField::A1Code, s.a1);
+
+    s.a2 = -s.a;
+    EmitCoefficient(sink, OutputField::A2Text, OutputField::A2Code, s.a2);
+}
+
+}  // namespace filter
