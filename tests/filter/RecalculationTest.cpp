@@ -1,1 +1,232 @@
+// Whole recalculation runs: the seventeen texts in their order, the faults at the points where they
+// arise with what each leaves behind, reports ahead of faults, and independence from earlier runs.
+#include "filter/Recalculation.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "MathReports.h"
+#include "RecordingSink.h"
+
+namespace filter {
+namespace {
+
+using testing::Recalculate;
+using testing::RunEnd;
+
+// The texts of a completed run, in emission order.
+using Texts = std::vector<std::string>;
+
+Texts TextsOf(const testing::RunResult& run) {
+    Texts texts;
+    for (const auto& [field, text] : run.emitted) texts.push_back(text);
+    return texts;
+}
+
+struct CompletedCase {
+    const char* inputs[4];
+    Texts texts;  // Q, GainLin, a, H, d, b0, code, b1, code, b2, code, a0, code, a1, code, a2, code
+};
+
+TEST(Recalculation, CompletedRunsEmitSeventeenTextsInOrder) {
+    const CompletedCase cases[] = {
+        {{"4", "200", "200", "96000"},
+         {"1.000000", "1.584893", "-0.986995", "0.584893", "-0.999914", "1.003803", "100F94",
+          "-1.986825", "E035F8", "0.983192", "0FBB27", "1.000000", "100000", "-1.986825", "E035F8",
+          "0.986995", "0FCABB"}},
+        {{"-6", "1000", "1000", "48000"},
+         {"1.000000", "0.501187", "-0.768696", "-0.498813", "-0.991445", "0.942311", "0F13B5",
+          "-1.753565", "E3F167", "0.826385", "0D38DF", "1.000000", "100000", "-1.753565", "E3F167",
+          "0.768696", "0C4C94"}},
+        {{"4", "200", "200", ""},
+         {"1.000000", "1.584893", "-1.000000", "0.584893", "-1.000000", "1.000000", "100000",
+          "-2.000000", "E00001", "1.000000", "0FFFFF", "1.000000", "100000", "-2.000000", "E00001",
+          "1.000000", "0FFFFF"}},
+        // No bandwidth: a is exactly -1 and the section passes everything unchanged.
+        {{"4", "0", "200", "96000"},
+         {"0.000000", "1.584893", "-1.000000", "0.584893", "-0.999914", "1.000000", "100000",
+          "-1.999829", "E000B4", "1.000000", "100000", "1.000000", "100000", "-1.999829", "E000B4",
+          "1.000000", "100000"}},
+        // Centre at Fs/4: d is about -6e-17 and prints without a minus sign.
+        {{"4", "200", "24000", "96000"},
+         {"120.000000", "1.584893", "-0.986995", "0.584893", "0.000000", "1.003803", "100F94",
+          "0.000000", "000000", "0.983192", "0FBB27", "1.000000", "100000", "0.000000", "000000",
+          "0.986995", "0FCABB"}},
+        // b0 = 50.5 and b2 = -49.5 lie outside the code range.
+        {{"40", "24000", "24000", "96000"},
+         {"1.000000", "100.000000", "0.000000", "99.000000", "0.000000", "50.500000", "overflow",
+          "0.000000", "000000", "-49.500000", "overflow", "1.000000", "100000", "0.000000",
+          "000000", "0.000000", "000000"}},
+    };
+    for (const CompletedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
+        const auto run = Recalculate(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
+        ASSERT_EQ(run.end, RunEnd::Completed);
+        EXPECT_EQ(TextsOf(run), c.texts);
+        ASSERT_EQ(run.emitted.size(), OutputFieldCount);
+        for (std::size_t i = 0; i < OutputFieldCount; ++i)
+            EXPECT_EQ(run.emitted[i].first, static_cast<OutputField>(i));
+    }
+}
+
+TEST(Recalculation, SelectedTextsOfSingleInputChanges) {
+    struct Case {
+        const char* inputs[4];
+        OutputField field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"0", "200", "200", "96000"}, OutputField::GainLinText, "1.000000"},
+        {{"0", "200", "200", "96000"}, OutputField::HText, "0.000000"},
+        {{"0", "200", "200", "96000"}, OutputField::B0Code, "100000"},
+        {{"20", "200", "200", "96000"}, OutputField::GainLinText, "10.000000"},
+        {{"-20", "200", "200", "96000"}, OutputField::GainLinText, "0.100000"},
+        {{"4", "200", "200", "-96000"}, OutputField::B1Code, "E00001"},
+        {{"4", "200", "200", "0"}, OutputField::B1Code, "E00001"},
+        {{"4", "200", "200", "x"}, OutputField::B1Code, "E00001"},
+        {{"4", "", "200", "96000"}, OutputField::QText, "0.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
+        const auto run = Recalculate(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
+        ASSERT_EQ(run.end, RunEnd::Completed);
+        EXPECT_EQ(run.emitted[static_cast<std::size_t>(c.field)].second, c.text);
+    }
+    // A sampling rate that is not positive designs at 1 Hz while the text stays as typed.
+    (void)Recalculate("4", "200", "200", "-96000");
+    EXPECT_EQ(FilterState.Fs, 1.0);
+}
+
+struct FaultCase {
+    const char* inputs[4];
+    RunEnd end;
+    Texts texts;  // what was emitted before the fault
+    std::vector<std::string> reports;
+};
+
+TEST(Recalculation, FaultsEndTheRunWhereTheyArise) {
+    const FaultCase cases[] = {
+        {{"4", "200", "200", "+NAN"}, RunEnd::InvalidOp, {}, {}},
+        {{"4", "+NAN", "200", "96000"}, RunEnd::InvalidOp, {}, {}},
+        {{"4", "+INF", "-INF", "96000"}, RunEnd::InvalidOp, {}, {}},
+        {{"4", "1e-10", "1e308", "96000"}, RunEnd::Overflow, {}, {}},
+        {{"+INF", "200", "200", "96000"}, RunEnd::InvalidOp,
+         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}},
+        {{"+NAN", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "+NAN"}, {"pow: OVERFLOW error"}},
+        {{"-INF", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "-INF"}, {"pow: OVERFLOW error"}},
+        {{"4", "1e21", "200", "96000"}, RunEnd::InvalidOp,
+         {"0.000000", "1.584893", "+NAN", "0.584893", "-0.999914", "+NAN"}, {}},
+        {{"4", "200", "1e21", "96000"}, RunEnd::InvalidOp,
+         {"5000000000000000000.000000", "1.584893", "-0.986995", "0.584893", "-NAN", "1.003803",
+          "100F94", "-NAN"}, {}},
+        // pi * BW / Fs beyond the double range with a tiny positive rate.
+        {{"4", "200", "200", "1e-320"}, RunEnd::Overflow, {"1.000000", "1.584893"}, {}},
+        {{"4", "+INF", "200", "+INF"}, RunEnd::InvalidOp, {"0.000000", "1.584893"}, {}},
+        // Zero bandwidth with a linear gain of 0: 0 / 0 in the allpass coefficient.
+        {{"-7000", "0", "200", "96000"}, RunEnd::InvalidOp, {"0.000000", "0.000000"}, {}},
+        // 1 + a = 0 while H is infinite: 0 * infinity in b0.
+        {{"+INF", "0", "200", "96000"}, RunEnd::InvalidOp,
+         {"0.000000", "+INF", "-1.000000", "+INF", "-0.999914"}, {"pow: OVERFLOW error"}},
+        // A gain of 6166 dB and more overflows the power and is reported.
+        {{"6166", "200", "200", "96000"}, RunEnd::InvalidOp,
+         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
+        testing::MathReportRecorder recorder;
+        const auto run = Recalculate(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
+        EXPECT_EQ(run.end, c.end);
+        EXPECT_EQ(TextsOf(run), c.texts);
+        EXPECT_EQ(recorder.Reports(), c.reports);
+        for (std::size_t i = 0; i < run.emitted.size(); ++i)
+            EXPECT_EQ(run.emitted[i].first, static_cast<OutputField>(i));
+    }
+}
+
+TEST(Recalculation, AReportReachesTheUserBeforeTheTextsThatFollowIt) {
+    static std::vector<std::string> events;
+    events.clear();
+    struct EventSink : OutputSink {
+        void Emit(OutputField, std::string_view text) override { events.emplace_back(text); }
+    } sink;
+    const MathErrorHandler previous = SetMathErrorHandler([](const char* text) { events.emplace_back(text); });
+    EXPECT_THROW(RecalculateFilter("+INF", "200", "200", "96000", sink), EInvalidOp);
+    SetMathErrorHandler(previous);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], "1.000000");
+    EXPECT_EQ(events[1], "pow: OVERFLOW error");
+    EXPECT_EQ(events[2], "+INF");
+}
+
+TEST(Recalculation, AFaultLeavesEarlierValuesNewAndLaterValuesFromThePreviousRun) {
+    ASSERT_EQ(Recalculate("4", "200", "200", "96000").end, RunEnd::Completed);
+    const FilterValues before = FilterState;
+
+    // Faults at the code of b0: b0 itself is stored, everything after it is the previous run's.
+    ASSERT_EQ(Recalculate("+INF", "200", "200", "96000").end, RunEnd::InvalidOp);
+    EXPECT_EQ(FilterState.GainDb, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(FilterState.GainLin, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(FilterState.a, before.a);
+    EXPECT_EQ(FilterState.b0, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(FilterState.b1, before.b1);
+    EXPECT_EQ(FilterState.b2, before.b2);
+    EXPECT_EQ(FilterState.a2, before.a2);
+
+    // Faults at the test of the bandwidth: the four inputs are new, Q on is the previous run's.
+    ASSERT_EQ(Recalculate("4", "200", "200", "96000").end, RunEnd::Completed);
+    ASSERT_EQ(Recalculate("-3", "+NAN", "150", "44100").end, RunEnd::InvalidOp);
+    EXPECT_EQ(FilterState.GainDb, -3.0);
+    EXPECT_TRUE(std::isnan(FilterState.BW));
+    EXPECT_EQ(FilterState.Fc, 150.0);
+    EXPECT_EQ(FilterState.Fs, 44100.0);
+    EXPECT_EQ(FilterState.Q, before.Q);
+    EXPECT_EQ(FilterState.GainLin, before.GainLin);
+    EXPECT_EQ(FilterState.a2, before.a2);
+}
+
+TEST(Recalculation, SameTextsGiveTheSameStateWhateverRanBefore) {
+    const char* const designs[][4] = {
+        {"4", "200", "200", "96000"}, {"-6", "1000", "1000", "48000"}, {"+INF", "200", "200", "96000"},
+        {"12.5", "3000", "8000", "44100"}, {"4", "200", "1e21", "96000"},
+    };
+    const auto first = Recalculate("-3.25", "77", "1234.5", "44100");
+    const FilterValues reference = FilterState;
+    for (const auto& design : designs) {
+        SCOPED_TRACE(design[0]);
+        (void)Recalculate(design[0], design[1], design[2], design[3]);
+        const auto again = Recalculate("-3.25", "77", "1234.5", "44100");
+        EXPECT_EQ(TextsOf(again), TextsOf(first));
+        EXPECT_EQ(std::memcmp(&FilterState, &reference, sizeof reference), 0);
+    }
+}
+
+TEST(Recalculation, ArbitraryTextsCompleteOrEndWithOneFault) {
+    const std::string huge(1 << 20, '7');
+    const std::string thousandDigits = "0." + std::string(1000, '3');
+    const char* const texts[] = {"", " ", "-", "+", ".", "-.", "+INF", "-NAN", "+IN", "1e99999",
+                                 "-1e-99999", "\t\n1,5", "0x1A", "abc", "1e", "9e307"};
+    for (const char* text : texts) {
+        for (int slot = 0; slot < 4; ++slot) {
+            std::string inputs[4] = {"4", "200", "200", "96000"};
+            inputs[slot] = text;
+            SCOPED_TRACE("slot " + std::to_string(slot) + " text '" + text + "'");
+            const auto run = Recalculate(inputs[0], inputs[1], inputs[2], inputs[3]);
+            if (run.end == RunEnd::Completed) {
+                EXPECT_EQ(run.emitted.size(), OutputFieldCount);
+            } else {
+                EXPECT_LT(run.emitted.size(), OutputFieldCount);
+            }
+            for (const auto& [field, emitted] : run.emitted) EXPECT_LE(emitted.size(), 47u);
+        }
+    }
+    EXPECT_EQ(Recalculate(huge, huge, huge, huge).end, RunEnd::InvalidOp);  // +inf gain
+    EXPECT_EQ(Recalculate("4", thousandDigits, "200", "96000").end, RunEnd::Completed);
+}
+
+}  // namespace
+}  // namespace filter

@@ -1,1 +1,150 @@
+// The magnitude response of designed and of hand-made sections: values at known frequencies, the
+// exact 0 dB of equal numerator and denominator, and the faults and reports at the limits.
+#include "filter/Response.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "MathReports.h"
+#include "RecordingSink.h"
+#include "filter/Arithmetic.h"
+#include "filter/Recalculation.h"
+#include "filter/ValueText.h"
+
+namespace filter {
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+void Design(const char* gain, const char* bw, const char* fc, const char* fs) {
+    ASSERT_EQ(testing::Recalculate(gain, bw, fc, fs).end, testing::RunEnd::Completed);
+}
+
+double PlotFrequency(int x) { return Store(Pow(10.0, Store(Checked(x - 30) * 0.01 + 1))); }
+
+TEST(Response, DesignedSectionsAtKnownFrequencies) {
+    struct Case {
+        const char* inputs[4];
+        double f;
+        const char* level;
+    };
+    const Case cases[] = {
+        {{"4", "200", "200", "96000"}, 10, "0.016426"},
+        {{"4", "200", "200", "96000"}, 100, "1.659004"},
+        {{"4", "200", "200", "96000"}, 200, "4.000000"},
+        {{"4", "200", "200", "96000"}, 1000, "0.264723"},
+        {{"4", "200", "200", "96000"}, 10000, "0.002441"},
+        {{"4", "200", "200", "96000"}, 48000, "0.000000"},
+        {{"4", "200", "200", "96000"}, 95800, "4.000000"},
+        {{"-6", "1000", "1000", "48000"}, 1000, "-6.000000"},
+        {{"-6", "1000", "1000", "48000"}, 500, "-2.833989"},
+        {{"-6", "1000", "1000", "48000"}, 10000, "-0.094919"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.inputs[0]) + " at " + std::to_string(c.f));
+        Design(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
+        EXPECT_EQ(DecimalText(ResponseDb(c.f)), c.level);
+    }
+}
+
+TEST(Response, PeakSectionsAreUnityAtZeroAndHalfTheRateAndMirrorAboutIt) {
+    Design("4", "200", "200", "96000");
+    EXPECT_NEAR(ResponseDb(0), 0.0, 1e-9);
+    EXPECT_NEAR(ResponseDb(48000), 0.0, 1e-9);
+    for (double f : {10.0, 150.0, 200.0, 3000.0, 47000.0})
+        EXPECT_NEAR(ResponseDb(96000 - f), ResponseDb(f), 1e-6) << f;
+    EXPECT_NEAR(ResponseDb(96000 + 200), 4.0, 1e-6);
+}
+
+TEST(Response, EqualNumeratorAndDenominatorGiveExactlyZeroAtEveryPlotFrequency) {
+    const char* const designs[][4] = {
+        {"0", "200", "200", "96000"}, {"4", "0", "200", "96000"}, {"-9", "0", "1234", "44100"}};
+    for (const auto& inputs : designs) {
+        SCOPED_TRACE(std::string(inputs[0]) + " " + inputs[1]);
+        Design(inputs[0], inputs[1], inputs[2], inputs[3]);
+        for (int x = 26; x <= 440; ++x) ASSERT_EQ(ResponseDb(PlotFrequency(x)), 0.0) << x;
+    }
+}
+
+TEST(Response, UsesTheStoredLeadingDenominatorCoefficient) {
+    FilterState = FilterValues{};
+    FilterState.Fs = 48000;
+    FilterState.b0 = 2;
+    FilterState.a0 = 1;
+    EXPECT_NEAR(ResponseDb(1000), 6.020599913279624, 1e-12);
+    FilterState.a0 = 2;
+    EXPECT_EQ(ResponseDb(1000), 0.0);
+}
+
+TEST(Response, ZeroNumeratorReportsTheSingularityOnEveryCall) {
+    Design("-400", "200", "200", "96000");
+    ASSERT_EQ(FilterState.b0, 0.0);
+    ASSERT_EQ(FilterState.b1, 0.0);
+    ASSERT_EQ(FilterState.b2, 0.0);
+    testing::MathReportRecorder recorder;
+    EXPECT_EQ(ResponseDb(PlotFrequency(26)), -Inf);
+    EXPECT_EQ(ResponseDb(1000), -Inf);
+    EXPECT_EQ(recorder.Reports(), (std::vector<std::string>{"log10: SING error", "log10: SING error"}));
+}
+
+enum class Outcome { Value, InvalidOp, ZeroDivide, Overflow };
+
+TEST(Response, LimitsOfTheSection) {
+    struct Case {
+        const char* name;
+        FilterValues state;  // GainDb BW Fc Fs Q GainLin a H d b0 b1 b2 a0 a1 a2
+        double f;
+        Outcome outcome;
+        std::function<bool(double)> check;
+        const char* report;
+    };
+    const auto nan = [](double v) { return std::isnan(v); };
+    const auto any = [](double) { return true; };
+    const double q = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"zero denominator", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, 1000, Outcome::InvalidOp, any, nullptr},
+        {"denominator squares underflow", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1, 0, 0, 1e-170, 0, 0}, 1000,
+         Outcome::ZeroDivide, any, nullptr},
+        {"squares of the magnitude overflow", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1e200, 0, 0, 1, 0, 0}, 1000,
+         Outcome::Overflow, any, nullptr},
+        {"infinite numerator", {0, 0, 0, 48000, 0, 0, 0, 0, 0, Inf, 0, 0, 1, -1.9, 0.98}, 1000,
+         Outcome::Value, [](double v) { return v == Inf; }, "log10: OVERFLOW error"},
+        {"zero rate", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 1000, Outcome::ZeroDivide, any, nullptr},
+        {"zero rate at zero frequency", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 0, Outcome::InvalidOp, any, nullptr},
+        {"angle beyond 2^53", {0, 0, 0, 1e-12, 0, 0, 0, 0, 0, 1, 0.5, 0, 1, 0.5, 0}, 1000, Outcome::Value, nan, nullptr},
+        {"NaN coefficient", {0, 0, 0, 48000, 0, 0, 0, 0, 0, q, 0, 0, 1, 0, 0}, 1000, Outcome::Value, nan, nullptr},
+        {"NaN rate", {0, 0, 0, q, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 1000, Outcome::Value, nan, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterState = c.state;
+        testing::MathReportRecorder recorder;
+        Outcome outcome = Outcome::Value;
+        double value = 0;
+        try {
+            value = ResponseDb(c.f);
+        } catch (const EInvalidOp&) {
+            outcome = Outcome::InvalidOp;
+        } catch (const EZeroDivide&) {
+            outcome = Outcome::ZeroDivide;
+        } catch (const EOverflow&) {
+            outcome = Outcome::Overflow;
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        if (outcome == Outcome::Value) {
+            EXPECT_TRUE(c.check(value)) << value;
+        }
+        if (c.report) {
+            EXPECT_EQ(recorder.Reports(), std::vector<std::string>{c.report});
+        } else {
+            EXPECT_TRUE(recorder.Reports().empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace filter

@@ -1,0 +1,45 @@
+// Test helper: a sink that keeps every emitted text, and a runner that records how a run ended.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "filter/Arithmetic.h"
+#include "filter/Recalculation.h"
+
+namespace filter::testing {
+
+class RecordingSink : public OutputSink {
+public:
+    void Emit(OutputField field, std::string_view text) override {
+        emitted.emplace_back(field, std::string(text));
+    }
+    std::vector<std::pair<OutputField, std::string>> emitted;
+};
+
+enum class RunEnd { Completed, InvalidOp, ZeroDivide, Overflow };
+
+struct RunResult {
+    RunEnd end;
+    std::vector<std::pair<OutputField, std::string>> emitted;
+};
+
+inline RunResult Recalculate(std::string_view gain, std::string_view bw, std::string_view fc,
+                             std::string_view fs) {
+    RecordingSink sink;
+    RunEnd end = RunEnd::Completed;
+    try {
+        RecalculateFilter(gain, bw, fc, fs, sink);
+    } catch (const EInvalidOp&) {
+        end = RunEnd::InvalidOp;
+    } catch (const EZeroDivide&) {
+        end = RunEnd::ZeroDivide;
+    } catch (const EOverflow&) {
+        end = RunEnd::Overflow;
+    }
+    return {end, std::move(sink.emitted)};
+}
+
+}  // namespace filter::testing
