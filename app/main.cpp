@@ -1,0 +1,4 @@
+// biquad-designer: the peak-filter designer for the biquad sections of the Morvane processor.
+#include "app/Designer.h"
+
+int main(int argc, char** argv) { return app::RunDesigner(argc, argv); }

@@ -1,0 +1,61 @@
+// The application object over QApplication, and the rules that name the program.
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QString>
+
+#include "ui/Form.h"
+
+namespace ui {
+
+TApplication* Application = nullptr;
+
+std::string ExecutableFileName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string TitleFromExecutablePath(std::string_view path) {
+    std::string title = ExecutableFileName(path);
+    title = title.substr(0, title.find('.'));
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        if (title[i] >= 'A' && title[i] <= 'Z') title[i] = char(title[i] - 'A' + 'a');
+    }
+    return title;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : qt_(std::make_unique<QApplication>(argc, argv)) {
+    // Fusion looks the same on every desktop, and its edit frames fit the 21-pixel fields.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    exeName_ = QCoreApplication::applicationFilePath().toStdString();
+    if (exeName_.empty() && argc > 0 && argv[0]) exeName_ = argv[0];
+    title_ = TitleFromExecutablePath(exeName_);
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    while (!forms_.empty()) {
+        OwnedForm owned = std::move(forms_.back());
+        forms_.pop_back();
+        owned.Form.reset();
+        owned.Forget();
+    }
+    if (Application == this) Application = nullptr;
+    qt_.reset();
+}
+
+void TApplication::Adopt(TForm* form, std::function<void()> forget) {
+    forms_.push_back(OwnedForm{std::unique_ptr<TForm>(form), std::move(forget)});
+}
+
+TForm* TApplication::MainForm() const { return forms_.empty() ? nullptr : forms_.front().Form.get(); }
+
+void TApplication::Run() {
+    TForm* main = MainForm();
+    if (!main) return;
+    main->show();
+    QApplication::exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+// Resolution of TColor values to the colours Qt draws with.
+#include "ui/Colors.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+namespace ui {
+
+QColor ToQColor(TColor color) {
+    if (color & SystemColorFlag) {
+        const QPalette palette = QApplication::palette();
+        switch (color & 0xFFu) {
+            case clWindow & 0xFFu: return palette.color(QPalette::Base);
+            case clWindowText & 0xFFu: return palette.color(QPalette::Text);
+            case clBtnFace & 0xFFu: return palette.color(QPalette::Window);
+            default: return palette.color(QPalette::WindowText);  // no other system colour is used
+        }
+    }
+    return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu));
+}
+
+}  // namespace ui

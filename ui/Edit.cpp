@@ -1,0 +1,63 @@
+// The edit field over QLineEdit.
+#include "ui/Edit.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QPalette>
+#include <limits>
+
+#include "ui/Dispatch.h"
+
+namespace ui {
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());
+    ApplyColor();
+    // textChanged comes for user edits and for program writes of a different text alike; Qt
+    // itself sends nothing for a write of the same text.
+    connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
+}
+
+std::string TEdit::Text() const { return text().toStdString(); }
+
+void TEdit::SetText(std::string_view text) {
+    const QString newText = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (newText == QLineEdit::text()) return;
+    setText(newText);
+}
+
+void TEdit::SetColor(TColor color) {
+    color_ = color;
+    ApplyColor();
+}
+
+void TEdit::ApplyColor() {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, ToQColor(color_));
+    setPalette(p);
+}
+
+void TEdit::TextChanged() {
+    if (!OnChange) return;
+    const TNotifyEvent handler = OnChange;  // the handler may replace OnChange while it runs
+    Dispatch([this, &handler] { handler(this); });
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Qt keeps a partial selection on Tab; the whole text is what the next keystroke replaces.
+    switch (event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: selectAll(); break;
+        default: break;
+    }
+}
+
+void TEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // System colours follow the theme.
+    if (event->type() == QEvent::ApplicationPaletteChange) ApplyColor();
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+// A single-line edit field with the change notification and focus behaviour the window relies on.
+//
+// OnChange runs after every change of the text: each keystroke, deletion, cut, paste or
+// replacement of a selection (one event per action) and each program write of a different text.
+// Writing the text the field already holds changes nothing and runs nothing. The field's whole
+// text is selected when the focus arrives from the keyboard, not when it is clicked.
+#pragma once
+
+#include <QLineEdit>
+#include <string>
+#include <string_view>
+
+#include "ui/Colors.h"
+#include "ui/Events.h"
+
+namespace ui {
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    // The whole current text, unaltered.
+    std::string Text() const;
+    void SetText(std::string_view text);
+
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    // The position in the form's tab order, or NoTabOrder; the form links the focus chain.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ApplyColor();
+    void TextChanged();
+
+    TColor color_ = clWindow;
+    int tabOrder_ = -1;
+};
+
+}  // namespace ui

@@ -1,0 +1,162 @@
+// The form over a top-level QWidget, and the loading of its description.
+#include "ui/Form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/Application.h"
+#include "ui/Edit.h"
+#include "ui/Label.h"
+#include "ui/PaintBox.h"
+
+namespace ui {
+
+QFont WindowFont() {
+    // Faces with about the metrics of "MS Sans Serif" at 11 pixels: a 13-pixel text height and
+    // captions narrow enough for their places.
+    static const char* const families[] = {"MS Sans Serif", "Microsoft Sans Serif",
+                                           "Liberation Sans", "DejaVu Sans"};
+    QFont font;
+    for (const char* family : families) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            font.setFamily(QString::fromLatin1(family));
+            break;
+        }
+    }
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+TForm::TForm(TApplication*)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    setFont(WindowFont());
+}
+
+TForm::~TForm() = default;
+
+std::string TForm::Caption() const { return windowTitle().toStdString(); }
+
+void TForm::SetCaption(std::string_view caption) {
+    setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+}
+
+void TForm::SetClientSize(int width, int height) { setFixedSize(width, height); }
+
+void TForm::PublishHandler(std::string_view name, TNotifyEvent handler) {
+    handlers_.push_back({std::string(name), std::move(handler)});
+}
+
+const TNotifyEvent& TForm::Handler(std::string_view name) const {
+    for (const PublishedHandler& h : handlers_) {
+        if (h.Name == name) return h.Handler;
+    }
+    throw std::logic_error("form description names an unpublished handler: " + std::string(name));
+}
+
+void TForm::LoadFormDescription(std::span<const ControlDescription> description) {
+    for (const ControlDescription& row : description) {
+        QWidget* control = CreateControl(row);
+        auto reference = std::find_if(published_.begin(), published_.end(),
+                                      [&](const PublishedReference& p) { return p.Name == row.Name; });
+        if (reference == published_.end() || !reference->Bind(control)) {
+            throw std::logic_error("form description does not match the published control " +
+                                   std::string(row.Name));
+        }
+        reference->Bound = true;
+    }
+    for (const PublishedReference& reference : published_) {
+        if (!reference.Bound) {
+            throw std::logic_error("published control missing from the form description: " +
+                                   reference.Name);
+        }
+    }
+    std::stable_sort(tabOrder_.begin(), tabOrder_.end(), [](QWidget* a, QWidget* b) {
+        return static_cast<TEdit*>(a)->TabOrder() < static_cast<TEdit*>(b)->TabOrder();
+    });
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i) setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+}
+
+QWidget* TForm::CreateControl(const ControlDescription& row) {
+    QWidget* control = nullptr;
+    switch (row.Class) {
+        case ControlClass::PaintBox: {
+            auto* box = new TPaintBox(this);
+            box->setGeometry(row.Left, row.Top, row.Width, row.Height);
+            if (row.Color) box->SetColor(*row.Color);
+            if (!row.Event.empty()) box->OnPaint = Handler(row.Event);
+            control = box;
+            break;
+        }
+        case ControlClass::Label: {
+            auto* label = new TLabel(this);
+            label->setGeometry(row.Left, row.Top, row.Width, row.Height);
+            label->SetCaption(row.Text);
+            control = label;
+            break;
+        }
+        case ControlClass::Edit: {
+            auto* edit = new TEdit(this);
+            edit->setGeometry(row.Left, row.Top, row.Width, row.Height);
+            edit->SetText(row.Text);
+            if (row.Color) edit->SetColor(*row.Color);
+            edit->SetReadOnly(row.ReadOnly);
+            if (row.TabOrder != NoTabOrder) {
+                edit->SetTabOrder(row.TabOrder);
+                tabOrder_.push_back(edit);
+            } else {
+                edit->setFocusPolicy(Qt::NoFocus);
+            }
+            // Last, so that assigning the default text above ran nothing.
+            if (!row.Event.empty()) edit->OnChange = Handler(row.Event);
+            control = edit;
+            break;
+        }
+    }
+    control->setObjectName(QString::fromUtf8(row.Name.data(), qsizetype(row.Name.size())));
+    return control;
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownBefore_ || event->spontaneous()) return;
+    shownBefore_ = true;
+    CentreOnScreen();
+    FocusFirstTabStop();
+}
+
+void TForm::CentreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    const int left = std::max(0, (area.width() - outer.width()) / 2);
+    const int top = std::max(0, (area.height() - outer.height()) / 2);
+    move(area.x() + left, area.y() + top);
+}
+
+// At the first activation the first tab stop takes the focus with its whole text selected, so
+// typing replaces it. The window is not active yet, so the focus arrives when it becomes active.
+void TForm::FocusFirstTabStop() {
+    if (focusWidget() || tabOrder_.empty()) return;
+    QWidget* first = tabOrder_.front();
+    first->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && Application && Application->MainForm() == this) {
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+// A caption label: plain text that sizes itself to its caption in its font, opaque on the window's
+// background colour, taking neither input nor focus.
+#pragma once
+
+#include <QLabel>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class TLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    std::string Caption() const { return text().toStdString(); }
+    void SetCaption(std::string_view caption);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FitToCaption();
+};
+
+}  // namespace ui

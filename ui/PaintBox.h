@@ -1,0 +1,47 @@
+// A paint box: a rectangle of the window that its owner draws in OnPaint.
+//
+// It takes neither input nor focus. Each paint runs OnPaint through the dispatch guard; a fault
+// ends the drawing where it struck, the paint is completed, and the fault is reported after the
+// paint event, never inside it.
+#pragma once
+
+#include <QWidget>
+
+#include "ui/Colors.h"
+#include "ui/Events.h"
+
+class QPainter;
+
+namespace ui {
+
+class TPaintBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    // Marks the box for a later repaint; several before the next paint give one paint. Does
+    // nothing while the box is hidden.
+    void Invalidate() { update(); }
+
+    // The painter of the paint in progress, nullptr outside a paint.
+    QPainter* Painter() const { return painter_; }
+
+    TNotifyEvent OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Prepares the drawing surface for the handler and releases it again.
+    void BeginDrawing(QPainter& painter);
+    void EndDrawing();
+
+    TColor color_ = clBtnFace;
+    QPainter* painter_ = nullptr;
+};
+
+}  // namespace ui
