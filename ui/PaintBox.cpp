@@ -33,8 +33,14 @@ void TPaintBox::BeginDrawing(QPainter& painter) {
     painter.setBrush(ToQColor(color_));
     painter.fillRect(rect(), ToQColor(color_));
     painter_ = &painter;
+    Canvas.BeginPaint(&painter);
+    Canvas.Font.Face = font();
+    Canvas.Brush.Color = color_;
 }
 
-void TPaintBox::EndDrawing() { painter_ = nullptr; }
+void TPaintBox::EndDrawing() {
+    Canvas.EndPaint();
+    painter_ = nullptr;
+}
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "ui/Canvas.h"
 #include "ui/Colors.h"
 #include "ui/Events.h"
 
@@ -29,6 +30,10 @@ public:
 
     // The painter of the paint in progress, nullptr outside a paint.
     QPainter* Painter() const { return painter_; }
+
+    // What OnPaint draws on; it keeps its pen and brush between paints, and takes the box's font
+    // and a brush of the box's colour just before each OnPaint.
+    TCanvas Canvas;
 
     TNotifyEvent OnPaint;
 

@@ -7,6 +7,7 @@
 
 #include "filter/Recalculation.h"
 #include "ui/Colors.h"
+#include "window/ResponsePlot.h"
 
 TForm1* Form1 = nullptr;
 
@@ -177,6 +178,4 @@ void TForm1::RecalcFilter(ui::TObject*) {
     Bode->Invalidate();
 }
 
-void TForm1::BodePaint(ui::TObject*) {
-    // The paint box has filled itself with its colour; the chart is drawn over it.
-}
+void TForm1::BodePaint(ui::TObject*) { DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height()); }

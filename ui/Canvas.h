@@ -1,0 +1,84 @@
+// The drawing surface of a paint box: pen, brush, font and the few drawing calls a chart needs.
+//
+// A TCanvas belongs to its paint box and keeps its pen, brush, font and current position from one
+// paint to the next; the paint box binds a QPainter to it for the length of each paint. Everything
+// is drawn without antialiasing, and lines and rectangles are rasterised here rather than by Qt, so
+// that a chart is pixel-exact at 1x and a line's end point is always the one left out: Qt's own
+// cosmetic stroker orders a line's end points before it drops the last pixel, so a line drawn
+// right-to-left or upwards would lose its start instead, and a polyline would get gaps.
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <string_view>
+
+#include "ui/Colors.h"
+
+class QPainter;
+
+namespace ui {
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TBrushStyle { bsSolid, bsClear };
+
+struct TPen {
+    TColor Color = clBlack;
+    TPenStyle Style = psSolid;
+    int Width = 1;  // in pixels; 0 draws like 1
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+// The paint box hands its own font to the canvas before each paint. Text is always rendered
+// without antialiasing, whatever the face asks for.
+struct TFont {
+    QFont Face;
+    TColor Color = clWindowText;
+};
+
+class TCanvas {
+public:
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    // Binds the painter the drawing calls go to (nullptr unbinds). Drawing while unbound does
+    // nothing except move the current position.
+    void BeginPaint(QPainter* painter);
+    void EndPaint();
+
+    QPoint PenPos() const { return penPos_; }
+
+    // Sets the current position; draws nothing.
+    void MoveTo(int x, int y);
+
+    // Draws with the pen from the current position to (x, y), the end point itself excluded, and
+    // makes (x, y) the current position.
+    void LineTo(int x, int y);
+
+    // Interior x1..x2-1, y1..y2-1 filled with the brush, then the outline along those edges drawn
+    // with the pen, each edge Pen.Width pixels wide (a 2-pixel outline takes one pixel more on the
+    // inside of the right and bottom edges and on the outside of the left and top edges).
+    void Rectangle(int x1, int y1, int x2, int y2);
+
+    // Width of the text in pixels in the canvas font; 0 when it cannot be measured (no font
+    // system available).
+    int TextWidth(std::string_view text) const;
+
+    // Draws the text with the top-left corner of its cell at (x, y), in the font colour, on a cell
+    // filled with the brush colour (transparent with bsClear); the current position becomes
+    // (x + TextWidth(text), y).
+    void TextOut(int x, int y, std::string_view text);
+
+private:
+    void FillPixels(int x, int y, int width, int height, TColor color);
+    void SolidLine(QPoint from, QPoint to);
+
+    QPainter* painter_ = nullptr;
+    QPoint penPos_{0, 0};
+};
+
+}  // namespace ui

@@ -1,0 +1,88 @@
+// The response plot, drawn from scratch on every paint in one fixed order.
+//
+// Every pen and brush property the chart relies on is set before it is used, so a paint never
+// depends on what the canvas kept from the paint before, and repainting the same design gives the
+// same picture.
+#include "window/ResponsePlot.h"
+
+#include <cstdint>
+#include <string>
+
+#include "filter/Arithmetic.h"
+#include "filter/Response.h"
+#include "filter/ValueText.h"
+#include "ui/Canvas.h"
+#include "ui/Colors.h"
+
+namespace {
+
+constexpr int ZeroDbY = 120;
+constexpr int TenHzX = 30;
+constexpr int CurveFirstX = 26;
+constexpr int CurveLastX = 440;
+
+void DrawFrame(ui::TCanvas& canvas, int width, int height) {
+    canvas.Brush.Color = ui::clWindow;
+    canvas.Brush.Style = ui::bsSolid;
+    canvas.Pen.Color = ui::clOlive;
+    canvas.Pen.Style = ui::psSolid;
+    canvas.Pen.Width = 2;
+    canvas.Rectangle(1, 1, width, height);
+}
+
+// Lines every 2 dB from -10 to +8 dB; the 0 dB line is blue. Each label ends 4 pixels left of the
+// curve's first column and sits 6 pixels above its line.
+void DrawLevelGrid(ui::TCanvas& canvas) {
+    for (int i = 0; i <= 9; ++i) {
+        canvas.Pen.Color = i == 5 ? ui::clBlue : ui::clWindowText;
+        const int y = 245 - 25 * i;
+        canvas.MoveTo(CurveFirstX, y);
+        canvas.LineTo(CurveLastX, y);
+        const std::string label = filter::IntegerText(2 * i - 10);
+        const int w = canvas.TextWidth(label);
+        canvas.TextOut(22 - w, 239 - 25 * i, label);
+    }
+}
+
+// Lines at 10 Hz, 100 Hz, 1 kHz, 10 kHz and 100 kHz, each labelled centred under it.
+void DrawDecadeGrid(ui::TCanvas& canvas) {
+    std::int32_t decade = 10;
+    for (int i = 0; i <= 4; ++i, decade *= 10) {
+        const int x = TenHzX + 100 * i;
+        canvas.MoveTo(x, 6);
+        canvas.LineTo(x, 260);
+        const std::string label = filter::IntegerText(decade);
+        const int w = canvas.TextWidth(label);
+        canvas.TextOut(TenHzX - w / 2 + 100 * i, 263, label);
+    }
+}
+
+// 100 pixels per decade from 10 Hz at x = 30, 12.5 pixels per dB upwards from 0 dB at y = 120.
+// The first point is a move, so the curve never joins the position the last label left behind.
+void DrawCurve(ui::TCanvas& canvas) {
+    for (int x = CurveFirstX; x <= CurveLastX; ++x) {
+        const double e = filter::Store(filter::Checked(x - TenHzX) * 0.01 + 1);
+        const double f = filter::Store(filter::Pow(10.0, e));
+        const double g = filter::ResponseDb(f);
+        const auto y = static_cast<int>(
+            filter::TruncateToInteger((filter::Checked(ZeroDbY) - filter::Checked(12.5) * g).Value()));
+        if (x == CurveFirstX) {
+            canvas.MoveTo(x, y);
+        } else {
+            canvas.LineTo(x, y);
+        }
+    }
+}
+
+}  // namespace
+
+void DrawResponsePlot(ui::TCanvas& canvas, int width, int height) {
+    DrawFrame(canvas, width, height);
+    canvas.Pen.Width = 1;
+    canvas.Pen.Color = ui::clWindowText;
+    DrawLevelGrid(canvas);
+    canvas.Pen.Color = ui::clWindowText;
+    DrawDecadeGrid(canvas);
+    canvas.Pen.Color = ui::clRed;
+    DrawCurve(canvas);
+}

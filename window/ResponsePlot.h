@@ -1,0 +1,12 @@
+// The response plot of the designer window: frame, dB grid, decade grid and magnitude curve.
+#pragma once
+
+namespace ui {
+class TCanvas;
+}
+
+// Draws the whole chart from the FilterState as it is at the call. Only the frame follows the
+// box's size; grid, labels and curve are laid out in fixed pixels for a box of 453 x 281. A fault
+// from the response at some column (EInvalidOp for a level that is not finite, or what ResponseDb
+// raises) leaves the call with everything before that column drawn.
+void DrawResponsePlot(ui::TCanvas& canvas, int width, int height);
