@@ -1,0 +1,256 @@
+// The canvas's drawing calls checked pixel by pixel on an image: lines without their end point in
+// every direction, rectangles and their outlines, opaque text cells and the current position.
+#include "ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "ui/Colors.h"
+#include "ui/Form.h"
+
+namespace ui {
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+constexpr TColor Background = RGB(200, 200, 200);
+constexpr TColor Ink = RGB(10, 20, 30);
+constexpr TColor Fill = RGB(250, 240, 0);
+
+// An image in the background colour with a canvas bound to it for the life of the object.
+class Surface {
+public:
+    explicit Surface(int width = 40, int height = 40)
+        : image_(width, height, QImage::Format_RGB32) {
+        image_.fill(ToQColor(Background));
+        painter_.begin(&image_);
+        canvas.BeginPaint(&painter_);
+        canvas.Font.Face = WindowFont();
+    }
+
+    const QImage& Image() {
+        if (painter_.isActive()) {
+            canvas.EndPaint();
+            painter_.end();
+        }
+        return image_;
+    }
+
+    Pixels PixelsOf(TColor color) {
+        Pixels pixels;
+        const QImage& image = Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == ToQColor(color).rgb()) pixels.insert({x, y});
+        return pixels;
+    }
+
+    TCanvas canvas;
+
+private:
+    QImage image_;
+    QPainter painter_;
+};
+
+bool EightConnected(const Pixels& pixels, std::pair<int, int> from) {
+    Pixels reached{from};
+    std::vector<std::pair<int, int>> pending{from};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::pair<int, int> next{x + dx, y + dy};
+                if (pixels.count(next) && reached.insert(next).second) pending.push_back(next);
+            }
+    }
+    return reached.size() == pixels.size();
+}
+
+// A line of n steps along its longer axis covers n pixels: the start and an unbroken run towards
+// the end, the end itself left out, whichever way it goes.
+TEST(Canvas, LineLeavesOutItsEndPointInEveryDirection) {
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    constexpr Line lines[] = {
+        {5, 5, 30, 5},  {30, 6, 5, 6},  {7, 3, 7, 35}, {8, 35, 8, 3},  {2, 2, 30, 9},
+        {30, 9, 2, 2},  {2, 30, 9, 2},  {9, 2, 2, 30}, {3, 3, 20, 20}, {20, 20, 3, 3},
+        {3, 20, 20, 3}, {10, 10, 11, 30}, {10, 30, 11, 10},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
+                     std::to_string(l.x2) + "," + std::to_string(l.y2));
+        Surface surface;
+        surface.canvas.Pen = {Ink, psSolid, 1};
+        surface.canvas.MoveTo(l.x1, l.y1);
+        surface.canvas.LineTo(l.x2, l.y2);
+        EXPECT_EQ(surface.canvas.PenPos(), QPoint(l.x2, l.y2));
+        const Pixels drawn = surface.PixelsOf(Ink);
+        const int steps = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+        EXPECT_EQ(drawn.size(), std::size_t(steps));
+        EXPECT_TRUE(drawn.count({l.x1, l.y1}));
+        EXPECT_FALSE(drawn.count({l.x2, l.y2}));
+        EXPECT_TRUE(EightConnected(drawn, {l.x1, l.y1}));
+        for (const auto& [x, y] : drawn) {
+            EXPECT_GE(x, std::min(l.x1, l.x2));
+            EXPECT_LE(x, std::max(l.x1, l.x2));
+            EXPECT_GE(y, std::min(l.y1, l.y2));
+            EXPECT_LE(y, std::max(l.y1, l.y2));
+        }
+    }
+}
+
+// Joined lines that go steeply up and down meet without gaps; only the last point is missing.
+TEST(Canvas, PolylineIsUnbrokenUpAndDown) {
+    Surface surface;
+    surface.canvas.Pen = {Ink, psSolid, 1};
+    constexpr int points[][2] = {{2, 30}, {3, 4}, {4, 36}, {5, 20}, {20, 21}, {21, 2}};
+    surface.canvas.MoveTo(points[0][0], points[0][1]);
+    for (const auto& p : points) surface.canvas.LineTo(p[0], p[1]);
+    const Pixels drawn = surface.PixelsOf(Ink);
+    EXPECT_TRUE(EightConnected(drawn, {2, 30}));
+    for (const auto& p : points) {
+        const bool last = &p == &points[std::size(points) - 1];
+        EXPECT_EQ(drawn.count({p[0], p[1]}), last ? 0u : 1u) << p[0] << "," << p[1];
+    }
+}
+
+TEST(Canvas, MovesAndEmptyLinesDrawNothing) {
+    Surface surface;
+    surface.canvas.Pen = {Ink, psSolid, 1};
+    surface.canvas.MoveTo(10, 10);
+    surface.canvas.LineTo(10, 10);
+    surface.canvas.MoveTo(20, 20);
+    EXPECT_EQ(surface.canvas.PenPos(), QPoint(20, 20));
+    surface.canvas.Pen.Style = psClear;
+    surface.canvas.LineTo(30, 30);
+    EXPECT_EQ(surface.canvas.PenPos(), QPoint(30, 30));
+    EXPECT_TRUE(surface.PixelsOf(Ink).empty());
+}
+
+// A line to a point far outside still draws the part that crosses the image.
+TEST(Canvas, LineToAFarPointIsClippedNotDropped) {
+    Surface surface;
+    surface.canvas.Pen = {Ink, psSolid, 1};
+    surface.canvas.MoveTo(5, 5);
+    surface.canvas.LineTo(5, 100000);
+    surface.canvas.MoveTo(20, -100000);
+    surface.canvas.LineTo(21, 30);
+    const Pixels drawn = surface.PixelsOf(Ink);
+    for (int y = 5; y < 40; ++y) EXPECT_TRUE(drawn.count({5, y})) << y;
+    for (int y = 0; y < 30; ++y)
+        EXPECT_TRUE(drawn.count({20, y}) || drawn.count({21, y})) << y;
+}
+
+// Corners (x1, y1) and (x2, y2) cover x1..x2-1 and y1..y2-1; a w-pixel outline is a band of w
+// pixels around each edge, w / 2 of them outside on the left and top.
+TEST(Canvas, RectangleOutlineAndInterior) {
+    struct Case {
+        int width;
+        QRect outer;  // everything the rectangle covers
+        QRect inner;  // the brush's part
+    };
+    const Case cases[] = {
+        {1, QRect(QPoint(10, 10), QPoint(29, 24)), QRect(QPoint(11, 11), QPoint(28, 23))},
+        {2, QRect(QPoint(9, 9), QPoint(29, 24)), QRect(QPoint(11, 11), QPoint(27, 22))},
+        {3, QRect(QPoint(9, 9), QPoint(30, 25)), QRect(QPoint(12, 12), QPoint(27, 22))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pen width " + std::to_string(c.width));
+        Surface surface;
+        surface.canvas.Pen = {Ink, psSolid, c.width};
+        surface.canvas.Brush = {Fill, bsSolid};
+        surface.canvas.Rectangle(10, 10, 30, 25);
+        const QImage& image = surface.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const TColor expected = c.inner.contains(x, y)   ? Fill
+                                        : c.outer.contains(x, y) ? Ink
+                                                                 : Background;
+                ASSERT_EQ(image.pixel(x, y), ToQColor(expected).rgb()) << x << "," << y;
+            }
+    }
+}
+
+TEST(Canvas, ClearBrushAndClearPenLeaveTheirPartAlone) {
+    Surface outlineOnly;
+    outlineOnly.canvas.Pen = {Ink, psSolid, 1};
+    outlineOnly.canvas.Brush = {Fill, bsClear};
+    outlineOnly.canvas.Rectangle(10, 10, 30, 25);
+    EXPECT_TRUE(outlineOnly.PixelsOf(Fill).empty());
+    EXPECT_EQ(outlineOnly.PixelsOf(Ink).size(), std::size_t(2 * 20 + 2 * 13));
+
+    Surface fillOnly;
+    fillOnly.canvas.Pen = {Ink, psClear, 1};
+    fillOnly.canvas.Brush = {Fill, bsSolid};
+    fillOnly.canvas.Rectangle(30, 25, 10, 10);  // corners in either order
+    EXPECT_TRUE(fillOnly.PixelsOf(Ink).empty());
+    EXPECT_EQ(fillOnly.PixelsOf(Fill).size(), std::size_t(20 * 15));
+}
+
+// The cell is TextWidth wide and a text height (13 pixels for the window font) high, filled with
+// the brush colour; the characters inside it are in the font colour; the position moves on.
+TEST(Canvas, TextOutDrawsAnOpaqueCellAndMovesToItsEnd) {
+    const std::string texts[] = {"-10", "100000", "8"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Surface surface(80, 40);
+        surface.canvas.Brush = {Fill, bsSolid};
+        surface.canvas.Font.Color = Ink;
+        const int width = surface.canvas.TextWidth(text);
+        ASSERT_GT(width, 0);
+        surface.canvas.TextOut(7, 9, text);
+        EXPECT_EQ(surface.canvas.PenPos(), QPoint(7 + width, 9));
+        const QRect cell(7, 9, width, 13);
+        const QImage& image = surface.Image();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (!cell.contains(x, y)) {
+                    ASSERT_EQ(pixel, ToQColor(Background).rgb()) << x << "," << y;
+                } else if (pixel == ToQColor(Ink).rgb()) {
+                    ++ink;
+                } else {
+                    ASSERT_EQ(pixel, ToQColor(Fill).rgb()) << x << "," << y;
+                }
+            }
+        EXPECT_GT(ink, 0);
+    }
+}
+
+TEST(Canvas, TextWithAClearBrushKeepsTheBackground) {
+    Surface surface(80, 40);
+    surface.canvas.Brush = {Fill, bsClear};
+    surface.canvas.Font.Color = Ink;
+    surface.canvas.TextOut(7, 9, "100");
+    EXPECT_TRUE(surface.PixelsOf(Fill).empty());
+    EXPECT_FALSE(surface.PixelsOf(Ink).empty());
+    EXPECT_EQ(surface.canvas.TextWidth(""), 0);
+}
+
+// Drawing with no paint in progress does nothing, but positions still move and text is measured.
+TEST(Canvas, UnboundCanvasDrawsNothing) {
+    TCanvas canvas;
+    canvas.Font.Face = WindowFont();
+    canvas.MoveTo(1, 2);
+    canvas.LineTo(30, 4);
+    canvas.Rectangle(0, 0, 10, 10);
+    EXPECT_EQ(canvas.PenPos(), QPoint(30, 4));
+    const int width = canvas.TextWidth("100");
+    EXPECT_GT(width, 0);
+    canvas.TextOut(5, 6, "100");
+    EXPECT_EQ(canvas.PenPos(), QPoint(5 + width, 6));
+}
+
+}  // namespace
+}  // namespace ui

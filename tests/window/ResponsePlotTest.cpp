@@ -1,0 +1,414 @@
+// The response plot drawn into an image at 1x and checked pixel by pixel: frame, grids, labels,
+// the curve of known designs, clipping, and the paint of a design whose level is not finite.
+#include "window/ResponsePlot.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "filter/Arithmetic.h"
+#include "filter/Recalculation.h"
+#include "ui/Canvas.h"
+#include "ui/Colors.h"
+#include "ui/Form.h"
+
+namespace {
+
+constexpr int BoxWidth = 453;
+constexpr int BoxHeight = 281;
+
+struct DiscardingSink : filter::OutputSink {
+    void Emit(filter::OutputField, std::string_view) override {}
+};
+
+void Design(const char* gain, const char* bw = "200", const char* fc = "200",
+            const char* fs = "96000") {
+    DiscardingSink sink;
+    filter::RecalculateFilter(gain, bw, fc, fs, sink);
+}
+
+std::vector<std::string>& Reports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+void RecordReport(const char* text) { Reports().emplace_back(text); }
+
+struct Plot {
+    QImage image;
+    QPoint penPos;            // where the canvas was left
+    std::string fault;        // the message of the fault that ended the paint, if any
+    bool invalidOp = false;   // whether that fault was EInvalidOp
+    std::vector<std::string> reports;
+};
+
+// One paint the way the paint box runs it: the box erased in its own colour, the window font and
+// the box's colour as brush handed to the canvas, then the plot.
+void PaintOnce(ui::TCanvas& canvas, Plot& plot, int width, int height) {
+    QPainter painter(&plot.image);
+    painter.fillRect(QRect(0, 0, width, height), ui::ToQColor(ui::clBtnFace));
+    canvas.BeginPaint(&painter);
+    canvas.Font.Face = ui::WindowFont();
+    canvas.Brush.Color = ui::clBtnFace;
+    Reports().clear();
+    const filter::MathErrorHandler previous = filter::SetMathErrorHandler(&RecordReport);
+    plot.fault.clear();
+    plot.invalidOp = false;
+    try {
+        DrawResponsePlot(canvas, width, height);
+    } catch (const filter::EInvalidOp& e) {
+        plot.fault = e.what();
+        plot.invalidOp = true;
+    } catch (const filter::Exception& e) {
+        plot.fault = e.what();
+    }
+    filter::SetMathErrorHandler(previous);
+    plot.reports = Reports();
+    canvas.EndPaint();
+    plot.penPos = canvas.PenPos();
+}
+
+Plot Paint(int width = BoxWidth, int height = BoxHeight) {
+    Plot plot{QImage(width, height, QImage::Format_RGB32), {}, {}, false, {}};
+    ui::TCanvas canvas;
+    PaintOnce(canvas, plot, width, height);
+    return plot;
+}
+
+QRgb Rgb(ui::TColor color) { return ui::ToQColor(color).rgb(); }
+
+std::string Hex(QRgb rgb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(rgb & 0xFFFFFFu));
+    return text;
+}
+
+// The pixel's colour against the expected one, both as text so a failure reads at a glance.
+void ExpectPixel(const QImage& image, int x, int y, ui::TColor expected) {
+    EXPECT_EQ(Hex(image.pixel(x, y)), Hex(Rgb(expected))) << "at (" << x << ", " << y << ")";
+}
+
+bool IsRed(const QImage& image, int x, int y) { return image.pixel(x, y) == Rgb(ui::clRed); }
+
+std::vector<QPoint> PixelsOf(const QImage& image, ui::TColor color) {
+    std::vector<QPoint> points;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == Rgb(color)) points.emplace_back(x, y);
+    return points;
+}
+
+class ResponsePlot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(Rgb(ui::clWindow), Rgb(ui::clWindowText));
+        ASSERT_NE(Rgb(ui::clWindow), Rgb(ui::clBtnFace));
+        Design("4");
+    }
+};
+
+constexpr int DecadeX[] = {30, 130, 230, 330, 430};
+
+bool IsDecadeColumn(int x) { return std::find(std::begin(DecadeX), std::end(DecadeX), x) != std::end(DecadeX); }
+
+// The frame, the grid and the labels, the parts every paint draws before its curve.
+void ExpectFrameAndGrid(const QImage& image) {
+    struct Pixel {
+        int x, y;
+        ui::TColor color;
+    };
+    // The 2-pixel olive outline on all four sides and the clWindow area just inside it.
+    constexpr Pixel frame[] = {
+        {0, 140, ui::clOlive},    {1, 140, ui::clOlive},    {2, 140, ui::clWindow},
+        {452, 140, ui::clOlive},  {451, 140, ui::clOlive},  {450, 140, ui::clWindow},
+        {226, 0, ui::clOlive},    {226, 1, ui::clOlive},    {226, 2, ui::clWindow},
+        {226, 280, ui::clOlive},  {226, 279, ui::clOlive},  {226, 278, ui::clWindow},
+        {0, 0, ui::clOlive},      {452, 0, ui::clOlive},    {0, 280, ui::clOlive},
+        {452, 280, ui::clOlive},  {2, 2, ui::clWindow},     {450, 278, ui::clWindow},
+    };
+    for (const Pixel& p : frame) {
+        SCOPED_TRACE("frame");
+        ExpectPixel(image, p.x, p.y, p.color);
+    }
+    // dB lines: from x = 26 up to, not including, x = 440; blue only at 0 dB.
+    for (int i = 0; i <= 9; ++i) {
+        SCOPED_TRACE("dB line " + std::to_string(2 * i - 10));
+        const int y = 245 - 25 * i;
+        const ui::TColor line = i == 5 ? ui::clBlue : ui::clWindowText;
+        ExpectPixel(image, 25, y, ui::clWindow);
+        ExpectPixel(image, 26, y, line);
+        ExpectPixel(image, 27, y, line);
+        ExpectPixel(image, 300, y, line);
+        ExpectPixel(image, 439, y, line);
+        ExpectPixel(image, 440, y, ui::clWindow);
+    }
+    // Decade lines: from y = 6 up to, not including, y = 260, drawn over the dB lines.
+    for (const int x : DecadeX) {
+        SCOPED_TRACE("decade line at x = " + std::to_string(x));
+        ExpectPixel(image, x, 5, ui::clWindow);
+        ExpectPixel(image, x, 6, ui::clWindowText);
+        ExpectPixel(image, x, 200, ui::clWindowText);
+        ExpectPixel(image, x, 120, ui::clWindowText);
+        ExpectPixel(image, x, 259, ui::clWindowText);
+        ExpectPixel(image, x, 260, ui::clWindow);
+        ExpectPixel(image, x + 1, 200, ui::clWindow);
+    }
+}
+
+TEST_F(ResponsePlot, DrawsTheFrameAndBothGridsWithTheirColours) {
+    const Plot plot = Paint();
+    EXPECT_EQ(plot.fault, "");
+    ExpectFrameAndGrid(plot.image);
+}
+
+TEST_F(ResponsePlot, OnlyTheZeroDbLineIsBlue) {
+    const Plot plot = Paint();
+    std::set<int> blueColumns;
+    for (const QPoint& p : PixelsOf(plot.image, ui::clBlue)) {
+        EXPECT_EQ(p.y(), 120) << "blue at x = " << p.x();
+        blueColumns.insert(p.x());
+    }
+    // Every column of the line except where a decade line crosses it.
+    std::set<int> expected;
+    for (int x = 26; x < 440; ++x)
+        if (!IsDecadeColumn(x)) expected.insert(x);
+    EXPECT_EQ(blueColumns, expected);
+}
+
+TEST_F(ResponsePlot, DefaultDesignPassesThroughItsKnownPoints) {
+    const Plot plot = Paint();
+    ASSERT_EQ(plot.fault, "");
+    struct Point {
+        int x, y;
+    };
+    constexpr Point points[] = {{26, 119}, {30, 119}, {130, 99},  {160, 70},
+                                {230, 116}, {330, 119}, {428, 106}};
+    for (const Point& p : points) {
+        SCOPED_TRACE("x = " + std::to_string(p.x));
+        EXPECT_TRUE(IsRed(plot.image, p.x, p.y));
+    }
+    // The last point, (440, 119), ends the last line and is itself left out.
+    EXPECT_EQ(plot.penPos, QPoint(440, 119));
+    EXPECT_TRUE(IsRed(plot.image, 439, 119));
+    EXPECT_FALSE(IsRed(plot.image, 440, 119));
+}
+
+TEST_F(ResponsePlot, CurveRidesOnePixelAboveTheZeroDbLineWhereTheLevelIsJustAboveIt) {
+    const Plot plot = Paint();
+    std::set<int> onRow119;
+    int top = BoxHeight;
+    int bottom = -1;
+    std::set<int> atTop;
+    for (const QPoint& p : PixelsOf(plot.image, ui::clRed)) {
+        if (p.y() == 119) onRow119.insert(p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    for (int x = 0; x < BoxWidth; ++x)
+        if (IsRed(plot.image, x, top)) atTop.insert(x);
+
+    std::set<int> expected;
+    for (int x = 26; x <= 64; ++x) expected.insert(x);
+    for (int x = 256; x <= 427; ++x) expected.insert(x);
+    for (int x = 430; x <= 439; ++x) expected.insert(x);  // 440 is the end point, left out
+    EXPECT_EQ(onRow119, expected);
+    EXPECT_EQ(onRow119.size() + 1, 222u);
+
+    EXPECT_EQ(top, 70);
+    EXPECT_EQ(atTop, (std::set<int>{157, 158, 159, 160, 161, 162, 163}));
+    // Nothing reaches the 0 dB line, and the curve is not joined to the last label's position.
+    EXPECT_EQ(bottom, 119);
+}
+
+TEST_F(ResponsePlot, FlatDesignsLieOnTheZeroDbLine) {
+    struct Case {
+        const char* gain;
+        const char* bw;
+    };
+    constexpr Case cases[] = {{"0", "200"}, {"4", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("gain ") + c.gain + ", bandwidth " + c.bw);
+        Design(c.gain, c.bw);
+        const Plot plot = Paint();
+        ASSERT_EQ(plot.fault, "");
+        const std::vector<QPoint> red = PixelsOf(plot.image, ui::clRed);
+        EXPECT_EQ(red.size(), 414u);
+        for (const QPoint& p : red) EXPECT_EQ(p.y(), 120) << "red at x = " << p.x();
+        EXPECT_TRUE(PixelsOf(plot.image, ui::clBlue).empty());
+        EXPECT_EQ(plot.penPos, QPoint(440, 120));
+    }
+}
+
+// The red pixels 8-connected to the start, within the given rows.
+std::set<std::pair<int, int>> RedComponent(const QImage& image, QPoint start, int rowLow, int rowHigh) {
+    std::set<std::pair<int, int>> seen;
+    std::vector<QPoint> pending{start};
+    while (!pending.empty()) {
+        const QPoint p = pending.back();
+        pending.pop_back();
+        if (p.x() < 0 || p.x() >= image.width() || p.y() < rowLow || p.y() > rowHigh) continue;
+        if (!IsRed(image, p.x(), p.y()) || !seen.insert({p.x(), p.y()}).second) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) pending.emplace_back(p.x() + dx, p.y() + dy);
+    }
+    return seen;
+}
+
+// A boost beyond +9.6 dB goes out at the top, a cut beyond -12.8 dB out at the bottom; the points
+// out there are clipped, but the lines to and from them cross the visible rows.
+TEST_F(ResponsePlot, CurveLeavingTheBoxIsClippedButStillDrawnAcrossIt) {
+    struct Case {
+        const char* gain;
+        int edgeRow;
+    };
+    constexpr Case cases[] = {{"20", 0}, {"-20", 280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("gain ") + c.gain);
+        Design(c.gain);
+        const Plot plot = Paint();
+        ASSERT_EQ(plot.fault, "");
+        ExpectPixel(plot.image, 160, c.edgeRow, ui::clOlive);  // the peak itself lies outside
+
+        // The curve meets the edge row on the way out before the peak and on the way back after
+        // it; from each meeting an unbroken line of red runs 20 rows into the box.
+        int out = -1;
+        int back = -1;
+        for (int x = 26; x < 440; ++x) {
+            if (!IsRed(plot.image, x, c.edgeRow)) continue;
+            if (x < 160) out = x;
+            else if (back < 0) back = x;
+        }
+        ASSERT_GE(out, 26);
+        ASSERT_GE(back, 160);
+        const int low = c.edgeRow == 0 ? 0 : c.edgeRow - 20;
+        const int high = c.edgeRow == 0 ? 20 : c.edgeRow;
+        const int inner = c.edgeRow == 0 ? high : low;
+        for (const int x : {out, back}) {
+            SCOPED_TRACE("meeting at x = " + std::to_string(x));
+            const auto component = RedComponent(plot.image, QPoint(x, c.edgeRow), low, high);
+            EXPECT_TRUE(std::any_of(component.begin(), component.end(),
+                                    [&](const auto& p) { return p.second == inner; }));
+        }
+    }
+}
+
+// Each label's cell is where its text is drawn alone by the canvas; nothing else is drawn in the
+// margins.
+TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
+    const Plot plot = Paint();
+    ui::TCanvas measure;
+    measure.Font.Face = ui::WindowFont();
+
+    struct Label {
+        std::string text;
+        int x, y;
+    };
+    std::vector<Label> labels;
+    const char* const levels[] = {"-10", "-8", "-6", "-4", "-2", "0", "2", "4", "6", "8"};
+    for (int i = 0; i <= 9; ++i)
+        labels.push_back({levels[i], 22 - measure.TextWidth(levels[i]), 239 - 25 * i});
+    const char* const decades[] = {"10", "100", "1000", "10000", "100000"};
+    for (int i = 0; i <= 4; ++i)
+        labels.push_back({decades[i], DecadeX[i] - measure.TextWidth(decades[i]) / 2, 263});
+
+    QImage alone(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    alone.fill(ui::ToQColor(ui::clWindow));
+    {
+        QPainter painter(&alone);
+        ui::TCanvas canvas;
+        canvas.BeginPaint(&painter);
+        canvas.Font.Face = ui::WindowFont();
+        canvas.Brush.Color = ui::clWindow;
+        for (const Label& label : labels) canvas.TextOut(label.x, label.y, label.text);
+        canvas.EndPaint();
+    }
+
+    std::vector<QRect> cells;
+    for (const Label& label : labels) {
+        SCOPED_TRACE("label " + label.text);
+        const QRect cell(label.x, label.y, measure.TextWidth(label.text), 13);
+        ASSERT_GT(cell.width(), 0);
+        cells.push_back(cell);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QRgb pixel = plot.image.pixel(x, y);
+                EXPECT_EQ(Hex(pixel), Hex(alone.pixel(x, y))) << "at (" << x << ", " << y << ")";
+                if (pixel == Rgb(ui::clWindowText)) ++ink;
+                else EXPECT_EQ(Hex(pixel), Hex(Rgb(ui::clWindow)));
+            }
+        EXPECT_GT(ink, 0);
+    }
+
+    // Left margin (x 2 to 25) and bottom margin (y 260 to 278): label cells or clWindow only.
+    auto inCell = [&](int x, int y) {
+        return std::any_of(cells.begin(), cells.end(), [&](const QRect& r) { return r.contains(x, y); });
+    };
+    int stray = 0;
+    for (int y = 2; y <= 278; ++y)
+        for (int x = 2; x <= 450; ++x) {
+            if (!(x <= 25 || y >= 260) || inCell(x, y)) continue;
+            if (plot.image.pixel(x, y) != Rgb(ui::clWindow)) ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+// With b0, b1 and b2 all 0 the level at the first column is -infinity: log10 reports, the
+// conversion to a row faults, and everything but the curve stays drawn.
+TEST_F(ResponsePlot, NonFiniteLevelEndsThePaintBeforeTheCurve) {
+    const Plot normal = Paint();
+    Design("-400");
+    const Plot plot = Paint();
+    EXPECT_TRUE(plot.invalidOp);
+    EXPECT_EQ(plot.fault, "Invalid floating point operation");
+    EXPECT_EQ(plot.reports, (std::vector<std::string>{"log10: SING error"}));
+    ExpectFrameAndGrid(plot.image);
+    EXPECT_TRUE(PixelsOf(plot.image, ui::clRed).empty());
+    int differing = 0;
+    for (int y = 0; y < BoxHeight; ++y)
+        for (int x = 0; x < BoxWidth; ++x)
+            if (!IsRed(normal.image, x, y) && normal.image.pixel(x, y) != plot.image.pixel(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+// The canvas keeps its pen, brush and position from paint to paint; the plot sets everything it
+// relies on, so neither a previous paint nor odd leftovers change the picture.
+TEST_F(ResponsePlot, RepaintingGivesTheSameImage) {
+    const Plot fresh = Paint();
+    Plot again{QImage(BoxWidth, BoxHeight, QImage::Format_RGB32), {}, {}, false, {}};
+    ui::TCanvas canvas;
+    canvas.Pen = {ui::RGB(0, 255, 0), ui::psDash, 7};
+    canvas.Brush = {ui::RGB(0, 255, 0), ui::bsClear};
+    canvas.MoveTo(300, 200);
+    PaintOnce(canvas, again, BoxWidth, BoxHeight);
+    EXPECT_EQ(again.image, fresh.image);
+    PaintOnce(canvas, again, BoxWidth, BoxHeight);
+    EXPECT_EQ(again.image, fresh.image);
+}
+
+// Only the frame follows the box; grid, labels and curve keep their pixels.
+TEST_F(ResponsePlot, OtherBoxSizesMoveOnlyTheFrame) {
+    const Plot standard = Paint();
+    const Plot larger = Paint(520, 320);
+    ExpectPixel(larger.image, 519, 150, ui::clOlive);
+    ExpectPixel(larger.image, 518, 150, ui::clOlive);
+    ExpectPixel(larger.image, 517, 150, ui::clWindow);
+    ExpectPixel(larger.image, 260, 319, ui::clOlive);
+    ExpectPixel(larger.image, 260, 317, ui::clWindow);
+    ExpectPixel(larger.image, 452, 150, ui::clWindow);
+    ExpectPixel(larger.image, 226, 280, ui::clWindow);
+    EXPECT_EQ(larger.image.copy(0, 0, 451, 279), standard.image.copy(0, 0, 451, 279));
+}
+
+}  // namespace
