@@ -1,0 +1,454 @@
+// The designer window through its real widgets: layout, start-up outputs, one recalculation per
+// change, the fields after a fault, the plot's invalidation, focus and tab order.
+#include "window/FilterWin.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "filter/Arithmetic.h"
+#include "filter/Recalculation.h"
+#include "ui/Dispatch.h"
+#include "ui/Form.h"
+
+namespace {
+
+// Collects what the dispatch guard hands on, in place of the fault box.
+class FaultRecorder {
+public:
+    FaultRecorder() : previous_(ui::SetFaultHook(Record)) { Messages().clear(); }
+    ~FaultRecorder() { ui::SetFaultHook(previous_); }
+    static std::vector<std::string>& Messages() {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+
+private:
+    static void Record(const std::exception& fault) { Messages().push_back(fault.what()); }
+    ui::FaultHook previous_;
+};
+
+// Collects the reports of the mathematical functions, in place of their box.
+class ReportRecorder {
+public:
+    ReportRecorder() : previous_(filter::SetMathErrorHandler(Record)) { Texts().clear(); }
+    ~ReportRecorder() { filter::SetMathErrorHandler(previous_); }
+    static std::vector<std::string>& Texts() {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    static void Record(const char* text) { Texts().push_back(text); }
+    filter::MathErrorHandler previous_;
+};
+
+constexpr std::array<ui::TEdit* TForm1::*, 21> EditMembers = {
+    &TForm1::Edit1,  &TForm1::Edit2,  &TForm1::Edit3,  &TForm1::Edit4,  &TForm1::Edit5,
+    &TForm1::Edit6,  &TForm1::Edit7,  &TForm1::Edit8,  &TForm1::Edit9,  &TForm1::Edit10,
+    &TForm1::Edit11, &TForm1::Edit12, &TForm1::Edit13, &TForm1::Edit14, &TForm1::Edit15,
+    &TForm1::Edit16, &TForm1::Edit17, &TForm1::Edit18, &TForm1::Edit19, &TForm1::Edit20,
+    &TForm1::Edit21};
+
+constexpr std::array<ui::TLabel* TForm1::*, 15> LabelMembers = {
+    &TForm1::Label1,  &TForm1::Label2,  &TForm1::Label3,  &TForm1::Label4,  &TForm1::Label5,
+    &TForm1::Label6,  &TForm1::Label7,  &TForm1::Label8,  &TForm1::Label9,  &TForm1::Label10,
+    &TForm1::Label11, &TForm1::Label12, &TForm1::Label13, &TForm1::Label14, &TForm1::Label15};
+
+// The outputs in the order the recalculation emits them, by edit number.
+constexpr std::array<int, 17> EmissionOrder = {5,  6,  7,  8,  9,  10, 13, 11, 14,
+                                               12, 15, 16, 19, 17, 20, 18, 21};
+
+void FlushEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+class DesignerWindow : public ::testing::Test {
+protected:
+    ui::TEdit* Edit(int number) { return form.*EditMembers.at(number - 1); }
+    ui::TLabel* Label(int number) { return form.*LabelMembers.at(number - 1); }
+
+    void ShowAndActivate() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        FlushEvents();
+    }
+
+    // Counts runs of the inputs' change handler, which still recalculates.
+    void CountRecalculations() {
+        for (int n = 1; n <= 4; ++n) {
+            ui::TNotifyEvent original = Edit(n)->OnChange;
+            Edit(n)->OnChange = [this, original](ui::TObject* sender) {
+                ++recalculations;
+                original(sender);
+            };
+        }
+    }
+
+    // Counts paints of the plot in place of its drawing.
+    void CountPaints() {
+        form.Bode->OnPaint = [this](ui::TObject*) { ++paints; };
+    }
+
+    void MarkOutputsOld() {
+        for (int n = 5; n <= 21; ++n) Edit(n)->SetText("old");
+    }
+
+    FaultRecorder faults;
+    ReportRecorder reports;
+    TForm1 form{nullptr};
+    int recalculations = 0;
+    int paints = 0;
+};
+
+TEST_F(DesignerWindow, ReferencesNameTheControlsOfTheirName) {
+    EXPECT_EQ(form.Bode, form.findChild<ui::TPaintBox*>("Bode"));
+    for (int n = 1; n <= 21; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Edit(n), form.findChild<ui::TEdit*>(QStringLiteral("Edit%1").arg(n)));
+    }
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Label(n), form.findChild<ui::TLabel*>(QStringLiteral("Label%1").arg(n)));
+    }
+    EXPECT_EQ(form.findChildren<QWidget*>().size(), 37);
+}
+
+TEST_F(DesignerWindow, CaptionAndFixedClientSize) {
+    EXPECT_EQ(form.Caption(), "Biquad Filters (Morvane version)");
+    EXPECT_EQ(form.size(), QSize(644, 399));
+    EXPECT_EQ(form.minimumSize(), QSize(644, 399));
+    EXPECT_EQ(form.maximumSize(), QSize(644, 399));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(800, 500);
+    FlushEvents();
+    EXPECT_EQ(form.size(), QSize(644, 399));
+}
+
+TEST_F(DesignerWindow, OpensCentredOnTheScreen) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = form.screen()->geometry();
+    const QRect outer = form.frameGeometry();
+    EXPECT_EQ(outer.left() - screen.left(), std::max(0, (screen.width() - outer.width()) / 2));
+    EXPECT_EQ(outer.top() - screen.top(), std::max(0, (screen.height() - outer.height()) / 2));
+    EXPECT_LE(std::abs(outer.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(outer.center().y() - screen.center().y()), 1);
+}
+
+// The grouping of the window: a right-hand column of captions at x 492 and fields at x 548 on
+// rows 28 pixels apart, and below the plot the coefficient grid; each caption 4 pixels below
+// the top of its field.
+TEST_F(DesignerWindow, ControlsStandInTheirGroups) {
+    struct Place {
+        int Edit;
+        int Left, Top;
+        int Label;  // 0: a code field, which has no caption of its own
+        int LabelLeft;
+        const char* Caption;
+    };
+    constexpr Place places[] = {
+        {1, 548, 12, 1, 492, "Gain (dB):"}, {2, 548, 40, 2, 492, "BW:"},
+        {3, 548, 68, 3, 492, "fc:"},        {4, 548, 96, 4, 492, "Fs:"},
+        {5, 548, 156, 5, 492, "Q:"},        {6, 548, 184, 6, 492, "Gain (lin.):"},
+        {7, 548, 212, 7, 492, "a:"},        {8, 548, 240, 8, 492, "H:"},
+        {9, 548, 268, 9, 492, "d:"},        {10, 48, 308, 10, 20, "b0:"},
+        {11, 48, 336, 11, 20, "b1:"},       {12, 48, 364, 12, 20, "b2:"},
+        {13, 148, 308, 0, 0, nullptr},      {14, 148, 336, 0, 0, nullptr},
+        {15, 148, 364, 0, 0, nullptr},      {16, 284, 308, 13, 256, "a0:"},
+        {17, 284, 336, 14, 256, "a1:"},     {18, 284, 364, 15, 256, "a2:"},
+        {19, 384, 308, 0, 0, nullptr},      {20, 384, 336, 0, 0, nullptr},
+        {21, 384, 364, 0, 0, nullptr},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE("Edit" + std::to_string(p.Edit));
+        EXPECT_EQ(Edit(p.Edit)->geometry(), QRect(p.Left, p.Top, 80, 21));
+        if (p.Label == 0) continue;
+        ui::TLabel* label = Label(p.Label);
+        EXPECT_EQ(label->Caption(), p.Caption);
+        EXPECT_EQ(label->pos(), QPoint(p.LabelLeft, p.Top + 4));
+        // Sized to the caption in the window font.
+        const QFontMetrics metrics(label->font());
+        EXPECT_EQ(label->size(), QSize(metrics.horizontalAdvance(p.Caption), metrics.height()));
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_EQ(form.Bode->geometry(), QRect(12, 12, 453, 281));
+    EXPECT_EQ(form.Bode->Color(), ui::clBtnFace);
+    EXPECT_EQ(form.Bode->focusPolicy(), Qt::NoFocus);
+}
+
+// Inputs are editable on the edit colour and recalculate; outputs are read-only on the window's
+// own colour and run nothing.
+TEST_F(DesignerWindow, InputsAndOutputs) {
+    for (int n = 1; n <= 21; ++n) {
+        SCOPED_TRACE("Edit" + std::to_string(n));
+        const bool input = n <= 4;
+        EXPECT_EQ(Edit(n)->ReadOnly(), !input);
+        EXPECT_EQ(Edit(n)->Color(), input ? ui::clWindow : ui::clBtnFace);
+        EXPECT_EQ(Edit(n)->palette().color(QPalette::Base),
+                  ui::ToQColor(input ? ui::clWindow : ui::clBtnFace));
+        EXPECT_EQ(bool(Edit(n)->OnChange), input);
+        EXPECT_EQ(Edit(n)->TabOrder(), n - 1);
+        EXPECT_EQ(Edit(n)->focusPolicy(), Qt::StrongFocus);
+    }
+}
+
+TEST_F(DesignerWindow, WindowFontOnEveryControl) {
+    const QFont windowFont = ui::WindowFont();
+    EXPECT_EQ(windowFont.pixelSize(), 11);
+    EXPECT_EQ(QFontMetrics(windowFont).height(), 13);
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_EQ(control->font(), windowFont);
+    }
+}
+
+// What the window shows before any input.
+TEST_F(DesignerWindow, StartUpOutputs) {
+    struct Shown {
+        int Edit;
+        const char* Text;
+    };
+    constexpr Shown shown[] = {
+        {1, "4"},         {2, "200"},       {3, "200"},        {4, "96000"},
+        {5, "1.000000"},  {6, "1.584893"},  {7, "-0.986995"},  {8, "0.584893"},
+        {9, "-0.999914"}, {10, "1.003803"}, {13, "100F94"},    {11, "-1.986825"},
+        {14, "E035F8"},   {12, "0.983192"}, {15, "0FBB27"},    {16, "1.000000"},
+        {19, "100000"},   {17, "-1.986825"}, {20, "E035F8"},   {18, "0.986995"},
+        {21, "0FCABB"},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE("Edit" + std::to_string(s.Edit));
+        EXPECT_EQ(Edit(s.Edit)->Text(), s.Text);
+    }
+    EXPECT_TRUE(faults.Messages().empty());
+    EXPECT_TRUE(reports.Texts().empty());
+}
+
+// An emptied input reads as zero: no bandwidth gives Q 0, no sampling rate designs at 1 Hz.
+TEST_F(DesignerWindow, ClearingAnInput) {
+    struct Case {
+        int Input;
+        int Output;
+        const char* Shows;
+    };
+    constexpr Case cases[] = {
+        {2, 5, "0.000000"},    // Q
+        {4, 9, "-1.000000"},   // d = -cos(2 pi 200 / 1)
+        {4, 11, "-2.000000"},  // b1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Edit" + std::to_string(c.Input));
+        Edit(c.Input)->selectAll();
+        QTest::keyClick(Edit(c.Input), Qt::Key_Backspace);
+        EXPECT_EQ(Edit(c.Input)->Text(), "");
+        EXPECT_EQ(Edit(c.Output)->Text(), c.Shows);
+        if (c.Input == 4) {
+            EXPECT_EQ(filter::FilterState.Fs, 1.0);
+        }
+        Edit(c.Input)->SetText(c.Input == 2 ? "200" : "96000");
+    }
+    EXPECT_TRUE(faults.Messages().empty());
+    EXPECT_TRUE(reports.Texts().empty());
+}
+
+// Every action on an input text is one change, and so one recalculation; writing the text a field
+// already holds is none.
+TEST_F(DesignerWindow, OneRecalculationPerChange) {
+    struct Case {
+        const char* Name;
+        void (*Act)(ui::TEdit* rate);
+        int Recalculations;
+    };
+    const Case cases[] = {
+        {"typing 96000 into the emptied field",
+         [](ui::TEdit* rate) { QTest::keyClicks(rate, "96000"); }, 5},
+        {"pasting 96000",
+         [](ui::TEdit* rate) {
+             QGuiApplication::clipboard()->setText("96000");
+             QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
+         },
+         1},
+        {"a program write of a different text", [](ui::TEdit* rate) { rate->SetText("96000"); }, 1},
+        {"typing a minus sign first", [](ui::TEdit* rate) { QTest::keyClicks(rate, "-1"); }, 2},
+    };
+    CountRecalculations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit(4)->clear();
+        recalculations = 0;
+        c.Act(Edit(4));
+        EXPECT_EQ(recalculations, c.Recalculations);
+    }
+    // What the last keystroke left is the design of the field's whole text.
+    EXPECT_EQ(Edit(4)->Text(), "-1");
+    EXPECT_EQ(filter::FilterState.Fs, 1.0);
+
+    Edit(4)->SetText("96000");
+    recalculations = 0;
+    Edit(4)->SetText("96000");
+    EXPECT_EQ(recalculations, 0) << "a write of the same text";
+    Edit(4)->selectAll();
+    QTest::keyClick(Edit(4), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(recalculations, 1) << "cutting the whole text";
+    EXPECT_TRUE(faults.Messages().empty());
+}
+
+TEST_F(DesignerWindow, OutputsAreWrittenInEmissionOrderThenThePlotInvalidated) {
+    ShowAndActivate();
+    CountPaints();
+    MarkOutputsOld();
+    FlushEvents();
+    std::vector<int> written;
+    for (int n = 5; n <= 21; ++n) {
+        QObject::connect(Edit(n), &QLineEdit::textChanged, &form, [&written, this, n] {
+            written.push_back(n);
+            EXPECT_EQ(paints, 0) << "the plot is repainted only after the run";
+        });
+    }
+    paints = 0;
+    Edit(1)->SetText("4");  // unchanged input text: no run
+    Edit(2)->SetText("150");
+    EXPECT_EQ(written, std::vector<int>(EmissionOrder.begin(), EmissionOrder.end()));
+    FlushEvents();
+    EXPECT_EQ(paints, 1);
+}
+
+// A run that faults while producing its k-th output leaves outputs 1 ... k-1 with their new
+// texts and the others as they were, and does not invalidate the plot. The fault reaches the
+// dispatch guard, and the next change designs normally again.
+TEST_F(DesignerWindow, FaultLeavesTheFieldsAsFarAsTheRunGot) {
+    struct Case {
+        int Input;
+        const char* Text;
+        int FaultingOutput;  // k, in emission order
+        int Reports;
+    };
+    constexpr Case cases[] = {
+        {1, "+INF", 7, 1},   // the code of b0 is the first integer conversion of +INF
+        {3, "1e21", 9, 0},   // cos of 2 pi 1e21 / 96000 is NaN; the code of b1 converts it
+        {4, "+NAN", 1, 0},   // the rate guard compares a NaN
+    };
+    ShowAndActivate();
+    CountPaints();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string previous = Edit(c.Input)->Text();
+        MarkOutputsOld();
+        FlushEvents();
+        paints = 0;
+        faults.Messages().clear();
+        reports.Texts().clear();
+
+        Edit(c.Input)->SetText(c.Text);
+
+        ASSERT_EQ(faults.Messages(), std::vector<std::string>{"Invalid floating point operation"});
+        EXPECT_EQ(int(reports.Texts().size()), c.Reports);
+        for (int k = 1; k <= 17; ++k) {
+            SCOPED_TRACE("output " + std::to_string(k));
+            const std::string shown = Edit(EmissionOrder[k - 1])->Text();
+            if (k < c.FaultingOutput) {
+                EXPECT_NE(shown, "old");
+            } else {
+                EXPECT_EQ(shown, "old");
+            }
+        }
+        EXPECT_EQ(Edit(c.Input)->Text(), c.Text) << "the input that faulted stays";
+        FlushEvents();
+        EXPECT_EQ(paints, 0);
+
+        Edit(c.Input)->SetText(previous);
+        EXPECT_EQ(faults.Messages().size(), 1u);
+        EXPECT_EQ(Edit(21)->Text(), "0FCABB");
+        FlushEvents();
+        EXPECT_EQ(paints, 1);
+    }
+}
+
+TEST_F(DesignerWindow, FirstActivationFocusesTheGainWithItsTextSelected) {
+    ShowAndActivate();
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+    EXPECT_EQ(form.Edit1->selectedText(), "4");
+    QTest::keyClicks(QApplication::focusWidget(), "6");
+    EXPECT_EQ(form.Edit1->Text(), "6");
+    EXPECT_EQ(form.Edit6->Text(), "1.995262");
+}
+
+TEST_F(DesignerWindow, TabRunsThroughTheEditsAndWraps) {
+    ShowAndActivate();
+    std::vector<std::string> forward;
+    for (int i = 0; i < 22; ++i) {
+        forward.push_back(QApplication::focusWidget()->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 21; ++n) expected.push_back("Edit" + std::to_string(n));
+    expected.push_back("Edit1");
+    EXPECT_EQ(forward, expected);
+
+    form.Edit1->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> backward;
+    for (int i = 0; i < 22; ++i) {
+        backward.push_back(QApplication::focusWidget()->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    std::vector<std::string> expectedBackward{"Edit1"};
+    for (int n = 21; n >= 1; --n) expectedBackward.push_back("Edit" + std::to_string(n));
+    EXPECT_EQ(backward, expectedBackward);
+}
+
+TEST_F(DesignerWindow, KeyboardFocusSelectsTheWholeTextAClickDoesNot) {
+    ShowAndActivate();
+    form.Edit2->setSelection(1, 1);
+    QTest::keyClick(form.Edit1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.Edit2);
+    EXPECT_EQ(form.Edit2->selectedText(), "200");
+    QTest::keyClick(form.Edit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(form.Edit1->selectedText(), "4");
+
+    QTest::mouseClick(form.Edit3, Qt::LeftButton, {}, QPoint(40, 10));
+    ASSERT_EQ(QApplication::focusWidget(), form.Edit3);
+    EXPECT_FALSE(form.Edit3->hasSelectedText());
+    QTest::mouseClick(form.Edit5, Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit5) << "an output takes the focus";
+    EXPECT_FALSE(form.Edit5->hasSelectedText());
+}
+
+// Outputs can be selected and copied, but nothing typed into them changes them or runs anything.
+TEST_F(DesignerWindow, ReadOnlyOutputsIgnoreKeystrokes) {
+    ShowAndActivate();
+    CountRecalculations();
+    QGuiApplication::clipboard()->setText("123");
+    for (int n = 5; n <= 21; ++n) {
+        SCOPED_TRACE("Edit" + std::to_string(n));
+        ui::TEdit* output = Edit(n);
+        const std::string before = output->Text();
+        output->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), output);
+        QTest::keyClicks(output, "7x-");
+        QTest::keyClick(output, Qt::Key_Backspace);
+        QTest::keyClick(output, Qt::Key_Delete);
+        QTest::keyClick(output, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(output, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(output->Text(), before);
+        EXPECT_EQ(recalculations, 0);
+        output->selectAll();
+        QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), before);
+    }
+}
+
+}  // namespace
