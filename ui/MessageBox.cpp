@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "ui/Application.h"
+#include "ui/PaintGuard.h"
 
 namespace ui {
 
@@ -35,7 +36,10 @@ MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function) {
     return previous;
 }
 
-void ShowMessageBox(const MessageBoxRequest& request) { installedFunction(request); }
+void ShowMessageBox(const MessageBoxRequest& request) {
+    if (HoldBackDuringPaint(request)) return;
+    installedFunction(request);
+}
 
 void ShowFault(const std::exception& fault) {
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();

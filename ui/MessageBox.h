@@ -31,6 +31,8 @@ using MessageBoxFunction = void (*)(const MessageBoxRequest& request);
 // real QMessageBox.
 MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
 
+// Shows the box through the installed function. Asked for while a paint box paints, the box is
+// held back and shown right after the paint (PaintGuard.h), so the call returns at once.
 void ShowMessageBox(const MessageBoxRequest& request);
 
 // The exception's message with a full stop appended (always, whatever the message ends with), in

@@ -14,17 +14,17 @@ void TPaintBox::SetColor(TColor color) {
     update();
 }
 
+// The boxes and the fault of the paint come after the paint event, through the paint guard.
 void TPaintBox::paintEvent(QPaintEvent*) {
-    std::exception_ptr fault;
-    {
+    paintGuard_.Run([this] {
         QPainter painter(this);
         BeginDrawing(painter);
-        fault = CatchFault([this] {
+        std::exception_ptr fault = CatchFault([this] {
             if (OnPaint) OnPaint(this);
         });
         EndDrawing();
-    }  // the painter ends here, so what was drawn before a fault stays drawn
-    ReportFaultLater(fault);
+        return fault;
+    });  // the painter has ended by then, so what was drawn before a fault stays drawn
 }
 
 void TPaintBox::BeginDrawing(QPainter& painter) {

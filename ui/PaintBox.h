@@ -10,6 +10,7 @@
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
 #include "ui/Events.h"
+#include "ui/PaintGuard.h"
 
 class QPainter;
 
@@ -25,8 +26,12 @@ public:
     void SetColor(TColor color);
 
     // Marks the box for a later repaint; several before the next paint give one paint. Does
-    // nothing while the box is hidden.
-    void Invalidate() { update(); }
+    // nothing while the box is hidden. The next paint shows its boxes and fault even when they
+    // repeat those of the paint before (see PaintGuard).
+    void Invalidate() {
+        paintGuard_.Invalidated();
+        update();
+    }
 
     // The painter of the paint in progress, nullptr outside a paint.
     QPainter* Painter() const { return painter_; }
@@ -46,6 +51,7 @@ private:
     void EndDrawing();
 
     TColor color_ = clBtnFace;
+    PaintGuard paintGuard_;
     QPainter* painter_ = nullptr;
 };
 

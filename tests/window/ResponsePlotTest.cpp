@@ -1,13 +1,16 @@
-// The response plot drawn into an image at 1x and checked pixel by pixel: frame, grids, labels,
-// the curve of known designs, clipping, and the paint of a design whose level is not finite.
+// The response plot: the designer window's paint box rendered into an image at 1x and checked
+// pixel by pixel (frame, grids, labels, the curve of known designs, clipping), and the paints of a
+// design whose level is not finite, with what they show the user and when.
 #include "window/ResponsePlot.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -20,7 +23,11 @@
 #include "filter/Recalculation.h"
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
+#include "ui/Dispatch.h"
 #include "ui/Form.h"
+#include "ui/MessageBox.h"
+#include "ui/PaintBox.h"
+#include "window/FilterWin.h"
 
 namespace {
 
@@ -31,59 +38,86 @@ struct DiscardingSink : filter::OutputSink {
     void Emit(filter::OutputField, std::string_view) override {}
 };
 
-void Design(const char* gain, const char* bw = "200", const char* fc = "200",
-            const char* fs = "96000") {
-    DiscardingSink sink;
-    filter::RecalculateFilter(gain, bw, fc, fs, sink);
+// What reached the user, in order: boxes by their text, faults by class and message.
+std::vector<std::string>& Shown() {
+    static std::vector<std::string> shown;
+    return shown;
 }
 
-std::vector<std::string>& Reports() {
-    static std::vector<std::string> reports;
-    return reports;
+void RecordBox(const ui::MessageBoxRequest& request) { Shown().push_back("box: " + request.Text); }
+
+void RecordFault(const std::exception& fault) {
+    const bool invalidOp = dynamic_cast<const filter::EInvalidOp*>(&fault) != nullptr;
+    Shown().push_back((invalidOp ? "EInvalidOp: " : "fault: ") + std::string(fault.what()));
 }
 
-void RecordReport(const char* text) { Reports().emplace_back(text); }
+// A report goes to a message box of its own, as the application shows it.
+void ReportInABox(const char* text) {
+    ui::MessageBoxRequest request;
+    request.Text = text;
+    ui::ShowMessageBox(request);
+}
+
+// Puts recorders in place of the boxes, the fault display and the report display.
+class Recorders {
+public:
+    Recorders()
+        : box_(ui::SetMessageBoxFunction(RecordBox)),
+          fault_(ui::SetFaultHook(RecordFault)),
+          report_(filter::SetMathErrorHandler(ReportInABox)) {
+        Shown().clear();
+    }
+    ~Recorders() {
+        ui::SetMessageBoxFunction(box_);
+        ui::SetFaultHook(fault_);
+        filter::SetMathErrorHandler(report_);
+    }
+    Recorders(const Recorders&) = delete;
+    Recorders& operator=(const Recorders&) = delete;
+
+private:
+    ui::MessageBoxFunction box_;
+    ui::FaultHook fault_;
+    filter::MathErrorHandler report_;
+};
+
+void FlushEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
 
 struct Plot {
     QImage image;
-    QPoint penPos;            // where the canvas was left
-    std::string fault;        // the message of the fault that ended the paint, if any
-    bool invalidOp = false;   // whether that fault was EInvalidOp
-    std::vector<std::string> reports;
+    QPoint penPos;                         // where the canvas was left
+    std::vector<std::string> duringPaint;  // what was shown before the paint had completed
+    std::vector<std::string> shown;        // what was shown once events had run
 };
 
-// One paint the way the paint box runs it: the box erased in its own colour, the window font and
-// the box's colour as brush handed to the canvas, then the plot.
-void PaintOnce(ui::TCanvas& canvas, Plot& plot, int width, int height) {
-    QPainter painter(&plot.image);
-    painter.fillRect(QRect(0, 0, width, height), ui::ToQColor(ui::clBtnFace));
-    canvas.BeginPaint(&painter);
-    canvas.Font.Face = ui::WindowFont();
-    canvas.Brush.Color = ui::clBtnFace;
-    Reports().clear();
-    const filter::MathErrorHandler previous = filter::SetMathErrorHandler(&RecordReport);
-    plot.fault.clear();
-    plot.invalidOp = false;
-    try {
-        DrawResponsePlot(canvas, width, height);
-    } catch (const filter::EInvalidOp& e) {
-        plot.fault = e.what();
-        plot.invalidOp = true;
-    } catch (const filter::Exception& e) {
-        plot.fault = e.what();
-    }
-    filter::SetMathErrorHandler(previous);
-    plot.reports = Reports();
-    canvas.EndPaint();
-    plot.penPos = canvas.PenPos();
-}
-
-Plot Paint(int width = BoxWidth, int height = BoxHeight) {
-    Plot plot{QImage(width, height, QImage::Format_RGB32), {}, {}, false, {}};
-    ui::TCanvas canvas;
-    PaintOnce(canvas, plot, width, height);
+// One paint of the box into an image at 1x, then the events that follow it.
+Plot Render(ui::TPaintBox& box) {
+    Plot plot{QImage(box.size(), QImage::Format_RGB32), {}, {}, {}};
+    plot.image.fill(Qt::magenta);
+    Shown().clear();
+    box.render(&plot.image);
+    plot.duringPaint = Shown();
+    plot.penPos = box.Canvas.PenPos();
+    FlushEvents();
+    plot.shown = Shown();
     return plot;
 }
+
+// A paint box of its own size in the window font, with the plot as its paint handler.
+class StandaloneBox {
+public:
+    StandaloneBox(int width, int height) {
+        box.resize(width, height);
+        box.setFont(ui::WindowFont());
+        box.OnPaint = [this](ui::TObject*) { DrawResponsePlot(box.Canvas, box.width(), box.height()); };
+    }
+    ui::TPaintBox box;
+};
 
 QRgb Rgb(ui::TColor color) { return ui::ToQColor(color).rgb(); }
 
@@ -108,13 +142,28 @@ std::vector<QPoint> PixelsOf(const QImage& image, ui::TColor color) {
     return points;
 }
 
+// The designer window's own plot; designs are made straight through the recalculation and the
+// plot invalidated, as the window does after each completed run.
 class ResponsePlot : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(Rgb(ui::clWindow), Rgb(ui::clWindowText));
         ASSERT_NE(Rgb(ui::clWindow), Rgb(ui::clBtnFace));
+        ASSERT_EQ(form.Bode->size(), QSize(BoxWidth, BoxHeight));
         Design("4");
     }
+
+    void Design(const char* gain, const char* bw = "200", const char* fc = "200",
+                const char* fs = "96000") {
+        DiscardingSink sink;
+        filter::RecalculateFilter(gain, bw, fc, fs, sink);
+        form.Bode->Invalidate();
+    }
+
+    Plot Paint() { return Render(*form.Bode); }
+
+    Recorders recorders;
+    TForm1 form{nullptr};
 };
 
 constexpr int DecadeX[] = {30, 130, 230, 330, 430};
@@ -167,7 +216,7 @@ void ExpectFrameAndGrid(const QImage& image) {
 
 TEST_F(ResponsePlot, DrawsTheFrameAndBothGridsWithTheirColours) {
     const Plot plot = Paint();
-    EXPECT_EQ(plot.fault, "");
+    EXPECT_TRUE(plot.shown.empty());
     ExpectFrameAndGrid(plot.image);
 }
 
@@ -187,7 +236,7 @@ TEST_F(ResponsePlot, OnlyTheZeroDbLineIsBlue) {
 
 TEST_F(ResponsePlot, DefaultDesignPassesThroughItsKnownPoints) {
     const Plot plot = Paint();
-    ASSERT_EQ(plot.fault, "");
+    ASSERT_TRUE(plot.shown.empty());
     struct Point {
         int x, y;
     };
@@ -240,7 +289,7 @@ TEST_F(ResponsePlot, FlatDesignsLieOnTheZeroDbLine) {
         SCOPED_TRACE(std::string("gain ") + c.gain + ", bandwidth " + c.bw);
         Design(c.gain, c.bw);
         const Plot plot = Paint();
-        ASSERT_EQ(plot.fault, "");
+        ASSERT_TRUE(plot.shown.empty());
         const std::vector<QPoint> red = PixelsOf(plot.image, ui::clRed);
         EXPECT_EQ(red.size(), 414u);
         for (const QPoint& p : red) EXPECT_EQ(p.y(), 120) << "red at x = " << p.x();
@@ -276,7 +325,7 @@ TEST_F(ResponsePlot, CurveLeavingTheBoxIsClippedButStillDrawnAcrossIt) {
         SCOPED_TRACE(std::string("gain ") + c.gain);
         Design(c.gain);
         const Plot plot = Paint();
-        ASSERT_EQ(plot.fault, "");
+        ASSERT_TRUE(plot.shown.empty());
         ExpectPixel(plot.image, 160, c.edgeRow, ui::clOlive);  // the peak itself lies outside
 
         // The curve meets the edge row on the way out before the peak and on the way back after
@@ -364,14 +413,15 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
 }
 
 // With b0, b1 and b2 all 0 the level at the first column is -infinity: log10 reports, the
-// conversion to a row faults, and everything but the curve stays drawn.
+// conversion to a row faults, and everything but the curve stays drawn. The report and then the
+// fault reach the user after the paint, never during it.
 TEST_F(ResponsePlot, NonFiniteLevelEndsThePaintBeforeTheCurve) {
     const Plot normal = Paint();
     Design("-400");
     const Plot plot = Paint();
-    EXPECT_TRUE(plot.invalidOp);
-    EXPECT_EQ(plot.fault, "Invalid floating point operation");
-    EXPECT_EQ(plot.reports, (std::vector<std::string>{"log10: SING error"}));
+    EXPECT_TRUE(plot.duringPaint.empty());
+    EXPECT_EQ(plot.shown, (std::vector<std::string>{"box: log10: SING error",
+                                                    "EInvalidOp: Invalid floating point operation"}));
     ExpectFrameAndGrid(plot.image);
     EXPECT_TRUE(PixelsOf(plot.image, ui::clRed).empty());
     int differing = 0;
@@ -382,25 +432,42 @@ TEST_F(ResponsePlot, NonFiniteLevelEndsThePaintBeforeTheCurve) {
     EXPECT_EQ(differing, 0);
 }
 
+// Dismissing the boxes uncovers the plot and paints it again. That paint ends the same way, but
+// does not show the same boxes again; the next change of the design does.
+TEST_F(ResponsePlot, RepeatedFaultingPaintShowsItsBoxesOncePerChange) {
+    Design("-400");
+    const Plot first = Paint();
+    ASSERT_EQ(first.shown.size(), 2u);
+    const Plot repeated = Paint();
+    EXPECT_TRUE(repeated.shown.empty());
+    EXPECT_EQ(repeated.image, first.image);
+    Design("-400");
+    EXPECT_EQ(Paint().shown, first.shown);
+    Design("4");
+    EXPECT_TRUE(Paint().shown.empty());
+    Design("-400");
+    EXPECT_EQ(Paint().shown, first.shown);
+}
+
 // The canvas keeps its pen, brush and position from paint to paint; the plot sets everything it
 // relies on, so neither a previous paint nor odd leftovers change the picture.
 TEST_F(ResponsePlot, RepaintingGivesTheSameImage) {
     const Plot fresh = Paint();
-    Plot again{QImage(BoxWidth, BoxHeight, QImage::Format_RGB32), {}, {}, false, {}};
-    ui::TCanvas canvas;
-    canvas.Pen = {ui::RGB(0, 255, 0), ui::psDash, 7};
-    canvas.Brush = {ui::RGB(0, 255, 0), ui::bsClear};
-    canvas.MoveTo(300, 200);
-    PaintOnce(canvas, again, BoxWidth, BoxHeight);
-    EXPECT_EQ(again.image, fresh.image);
-    PaintOnce(canvas, again, BoxWidth, BoxHeight);
-    EXPECT_EQ(again.image, fresh.image);
+    for (int paint = 0; paint < 2; ++paint) {
+        SCOPED_TRACE(paint);
+        form.Bode->Canvas.Pen = {ui::RGB(0, 255, 0), ui::psDash, 7};
+        form.Bode->Canvas.Brush = {ui::RGB(0, 255, 0), ui::bsClear};
+        form.Bode->Canvas.MoveTo(300, 200);
+        EXPECT_EQ(Paint().image, fresh.image);
+    }
+    EXPECT_EQ(Paint().image, fresh.image);
 }
 
 // Only the frame follows the box; grid, labels and curve keep their pixels.
 TEST_F(ResponsePlot, OtherBoxSizesMoveOnlyTheFrame) {
     const Plot standard = Paint();
-    const Plot larger = Paint(520, 320);
+    StandaloneBox other(520, 320);
+    const Plot larger = Render(other.box);
     ExpectPixel(larger.image, 519, 150, ui::clOlive);
     ExpectPixel(larger.image, 518, 150, ui::clOlive);
     ExpectPixel(larger.image, 517, 150, ui::clWindow);
@@ -409,6 +476,36 @@ TEST_F(ResponsePlot, OtherBoxSizesMoveOnlyTheFrame) {
     ExpectPixel(larger.image, 452, 150, ui::clWindow);
     ExpectPixel(larger.image, 226, 280, ui::clWindow);
     EXPECT_EQ(larger.image.copy(0, 0, 451, 279), standard.image.copy(0, 0, 451, 279));
+}
+
+// The shown window through its own paint events: typing a gain of -400 shows the report and the
+// fault once; typing a new gain brings the curve back with nothing more shown.
+TEST_F(ResponsePlot, TypedFaultingGainShowsOnceAndTheWindowCarriesOn) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    FlushEvents();
+    Shown().clear();
+
+    form.Edit1->setFocus();
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, "-400");
+    for (int i = 0; i < 3; ++i) FlushEvents();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"box: log10: SING error",
+                                                 "EInvalidOp: Invalid floating point operation"}));
+    form.Bode->update();  // uncovered again, without a change of the design
+    FlushEvents();
+    EXPECT_EQ(Shown().size(), 2u);
+
+    Shown().clear();
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, "4");
+    FlushEvents();
+    EXPECT_TRUE(Shown().empty());
+    const QImage image = form.Bode->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(BoxWidth, BoxHeight));
+    EXPECT_TRUE(IsRed(image, 160, 70));
+    EXPECT_TRUE(Shown().empty());
 }
 
 }  // namespace
