@@ -5,6 +5,7 @@
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -44,5 +45,13 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/biquad_bench
 
+# The fuzz build is clang's own tree: the core and the targets instrumented for libFuzzer, ASan, UBSan.
+fuzz:
+	@scripts/install-deps fuzz
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIQUAD_WITH_GUI=OFF -DBIQUAD_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out
