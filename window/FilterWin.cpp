@@ -178,4 +178,6 @@ void TForm1::RecalcFilter(ui::TObject*) {
     Bode->Invalidate();
 }
 
-void TForm1::BodePaint(ui::TObject*) { DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height()); }
+void TForm1::BodePaint(ui::TObject*) {
+    DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height());
+}

@@ -81,6 +81,11 @@ private:
     filter::MathErrorHandler report_;
 };
 
+// What a paint of a design with b0 = b1 = b2 = 0 shows: the log10 report, then the fault.
+std::vector<std::string> SingReportThenInvalidOp() {
+    return {"box: log10: SING error", "EInvalidOp: Invalid floating point operation"};
+}
+
 void FlushEvents() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -114,7 +119,9 @@ public:
     StandaloneBox(int width, int height) {
         box.resize(width, height);
         box.setFont(ui::WindowFont());
-        box.OnPaint = [this](ui::TObject*) { DrawResponsePlot(box.Canvas, box.width(), box.height()); };
+        box.OnPaint = [this](ui::TObject*) {
+            DrawResponsePlot(box.Canvas, box.width(), box.height());
+        };
     }
     ui::TPaintBox box;
 };
@@ -168,7 +175,9 @@ protected:
 
 constexpr int DecadeX[] = {30, 130, 230, 330, 430};
 
-bool IsDecadeColumn(int x) { return std::find(std::begin(DecadeX), std::end(DecadeX), x) != std::end(DecadeX); }
+bool IsDecadeColumn(int x) {
+    return std::find(std::begin(DecadeX), std::end(DecadeX), x) != std::end(DecadeX);
+}
 
 // The frame, the grid and the labels, the parts every paint draws before its curve.
 void ExpectFrameAndGrid(const QImage& image) {
@@ -299,7 +308,8 @@ TEST_F(ResponsePlot, FlatDesignsLieOnTheZeroDbLine) {
 }
 
 // The red pixels 8-connected to the start, within the given rows.
-std::set<std::pair<int, int>> RedComponent(const QImage& image, QPoint start, int rowLow, int rowHigh) {
+std::set<std::pair<int, int>> RedComponent(const QImage& image, QPoint start, int rowLow,
+                                           int rowHigh) {
     std::set<std::pair<int, int>> seen;
     std::vector<QPoint> pending{start};
     while (!pending.empty()) {
@@ -401,7 +411,8 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
 
     // Left margin (x 2 to 25) and bottom margin (y 260 to 278): label cells or clWindow only.
     auto inCell = [&](int x, int y) {
-        return std::any_of(cells.begin(), cells.end(), [&](const QRect& r) { return r.contains(x, y); });
+        return std::any_of(cells.begin(), cells.end(),
+                           [&](const QRect& r) { return r.contains(x, y); });
     };
     int stray = 0;
     for (int y = 2; y <= 278; ++y)
@@ -420,8 +431,7 @@ TEST_F(ResponsePlot, NonFiniteLevelEndsThePaintBeforeTheCurve) {
     Design("-400");
     const Plot plot = Paint();
     EXPECT_TRUE(plot.duringPaint.empty());
-    EXPECT_EQ(plot.shown, (std::vector<std::string>{"box: log10: SING error",
-                                                    "EInvalidOp: Invalid floating point operation"}));
+    EXPECT_EQ(plot.shown, SingReportThenInvalidOp());
     ExpectFrameAndGrid(plot.image);
     EXPECT_TRUE(PixelsOf(plot.image, ui::clRed).empty());
     int differing = 0;
@@ -491,8 +501,7 @@ TEST_F(ResponsePlot, TypedFaultingGainShowsOnceAndTheWindowCarriesOn) {
     form.Edit1->selectAll();
     QTest::keyClicks(form.Edit1, "-400");
     for (int i = 0; i < 3; ++i) FlushEvents();
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"box: log10: SING error",
-                                                 "EInvalidOp: Invalid floating point operation"}));
+    EXPECT_EQ(Shown(), SingReportThenInvalidOp());
     form.Bode->update();  // uncovered again, without a change of the design
     FlushEvents();
     EXPECT_EQ(Shown().size(), 2u);
