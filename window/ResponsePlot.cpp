@@ -64,8 +64,8 @@ void DrawCurve(ui::TCanvas& canvas) {
         const double e = filter::Store(filter::Checked(x - TenHzX) * 0.01 + 1);
         const double f = filter::Store(filter::Pow(10.0, e));
         const double g = filter::ResponseDb(f);
-        const filter::Checked level = filter::Checked(ZeroDbY) - filter::Checked(12.5) * g;
-        const auto y = static_cast<int>(filter::TruncateToInteger(level.Value()));
+        const filter::Checked row = filter::Checked(ZeroDbY) - filter::Checked(12.5) * g;
+        const auto y = static_cast<int>(filter::TruncateToInteger(row.Value()));
         if (x == CurveFirstX) {
             canvas.MoveTo(x, y);
         } else {
