@@ -4,12 +4,11 @@
 
 #include <exception>
 
-namespace app {
+#include "filter/Arithmetic.h"
+#include "ui/Application.h"
+#include "ui/Dispatch.h"
 
-// Installs the arithmetic environment, creates the application and the designer window, runs the
-// message loop until the window is closed and returns the exit code: 0, also when start-up faults
-// (then the fault is shown with no window on the screen and the program ends).
-int RunDesigner(int argc, char** argv);
+namespace app {
 
 // The report display of the mathematical functions: the text in a free-standing box captioned
 // with the executable's file name, modal for the whole program and brought to the front.
@@ -19,5 +18,46 @@ void ShowMathError(const char* text);
 // What the widget layer's dispatch guard does with a fault: the arithmetic environment is put
 // back in its start-up state, then the fault is shown with ShowFault.
 void ReportFault(const std::exception& fault);
+
+// The displays above are the program's for as long as it runs; the ones found at start stand
+// again afterwards, so a second run in the same process starts alike.
+class InstalledDisplays {
+public:
+    InstalledDisplays();
+    ~InstalledDisplays();
+    InstalledDisplays(const InstalledDisplays&) = delete;
+    InstalledDisplays& operator=(const InstalledDisplays&) = delete;
+
+private:
+    filter::MathErrorHandler mathErrorHandler_;
+    ui::FaultHook faultHook_;
+};
+
+// Installs the arithmetic environment, creates the application and its main form into
+// `mainForm`, runs the message loop until that form is closed and returns the exit code: 0, also
+// when the construction of the form faults (the fault is then shown with no window on the screen
+// and the program ends).
+template <class FormClass>
+int RunApplication(int argc, char** argv, FormClass*& mainForm) {
+    filter::InstallFpuEnvironment();
+    ui::TApplication application(argc, argv);
+    // Creating the Qt application ran library code of its own; every computation starts in the
+    // program's environment.
+    filter::InstallFpuEnvironment();
+    const InstalledDisplays displays;
+    try {
+        application.Initialize();
+        application.CreateForm(mainForm);
+        application.Run();
+    } catch (const std::exception& fault) {
+        ReportFault(fault);
+    } catch (...) {
+        ReportFault(ui::UnknownFault());
+    }
+    return 0;
+}
+
+// The designer: RunApplication with the designer window as Form1.
+int RunDesigner(int argc, char** argv);
 
 }  // namespace app

@@ -8,13 +8,25 @@
 #include <QWidget>
 
 #include "ui/Application.h"
+#include "ui/Form.h"
 #include "ui/PaintGuard.h"
 
 namespace ui {
 
 namespace {
 
+// The window the user was working in. Activation arrives asynchronously: just after another box
+// has closed, no window is active yet, though the main form is about to be.
+QWidget* WindowInUse() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main->isVisible() ? main : nullptr;
+}
+
 void ShowQMessageBox(const MessageBoxRequest& request) {
+    // Without a window manager nothing would take the activation back from a closed box, and the
+    // window would sit there taking no keys.
+    const QPointer<QWidget> previouslyActive = WindowInUse();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(request.Caption),
                     QString::fromStdString(request.Text), QMessageBox::Ok, request.Owner);
     box.setWindowModality(request.ApplicationModal ? Qt::ApplicationModal : Qt::NonModal);
@@ -24,6 +36,7 @@ void ShowQMessageBox(const MessageBoxRequest& request) {
         box.activateWindow();
     }
     box.exec();
+    if (previouslyActive && previouslyActive->isVisible()) previouslyActive->activateWindow();
 }
 
 MessageBoxFunction installedFunction = ShowQMessageBox;
@@ -42,7 +55,7 @@ void ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 void ShowFault(const std::exception& fault) {
-    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    const QPointer<QWidget> previouslyActive = WindowInUse();
     MessageBoxRequest request;
     request.Caption = Application ? Application->Title() : std::string();
     request.Text = std::string(fault.what()) + ".";

@@ -1,0 +1,343 @@
+// The whole program run in-process on the offscreen platform: start-up, the fault box after a
+// faulting recalculation, the reports of the mathematical functions, a fault during start-up and
+// the end of the program. All but one test record the boxes instead of showing them; the last
+// shows real ones and dismisses them as a user would.
+#include "app/Designer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cfenv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "InLoop.h"
+#include "filter/Arithmetic.h"
+#include "ui/Form.h"
+#include "ui/MessageBox.h"
+#include "window/FilterWin.h"
+
+namespace {
+
+using app_test::DuringNextRun;
+using app_test::StepsRan;
+
+constexpr const char* Title = "Apptests";           // from the test executable AppTests.run
+constexpr const char* FileName = "AppTests.run";
+
+bool AnyWindowVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) return true;
+    }
+    return false;
+}
+
+struct RecordedBox {
+    ui::MessageBoxRequest Request;
+    bool WindowVisible;  // whether any window of the program was on the screen meanwhile
+};
+
+class BoxRecorder {
+public:
+    BoxRecorder() : previous_(ui::SetMessageBoxFunction(Record)) { Boxes().clear(); }
+    ~BoxRecorder() { ui::SetMessageBoxFunction(previous_); }
+    static std::vector<RecordedBox>& Boxes() {
+        static std::vector<RecordedBox> boxes;
+        return boxes;
+    }
+    static std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : Boxes()) texts.push_back(box.Request.Text);
+        return texts;
+    }
+
+private:
+    static void Record(const ui::MessageBoxRequest& request) {
+        Boxes().push_back({request, AnyWindowVisible()});
+    }
+    ui::MessageBoxFunction previous_;
+};
+
+int RunDesigner() {
+    char name[] = "biquad-designer";
+    char* argv[] = {name, nullptr};
+    return app::RunDesigner(1, argv);
+}
+
+// Lets the window repaint what the last change invalidated, as it does between a user's keystrokes.
+void LetTheWindowRepaint() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void WaitForTheDesigner() {
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    LetTheWindowRepaint();
+}
+
+void ExpectFaultBox(const ui::MessageBoxRequest& box, const std::string& text) {
+    EXPECT_EQ(box.Text, text);
+    EXPECT_EQ(box.Caption, Title) << "the application's title, not the window caption";
+    EXPECT_EQ(box.Icon, ui::MessageIcon::Stop);
+    EXPECT_EQ(box.Buttons, ui::MessageButtons::Ok);
+    EXPECT_TRUE(box.ApplicationModal);
+    EXPECT_FALSE(box.Foreground);
+}
+
+void ExpectReportBox(const ui::MessageBoxRequest& box, const std::string& text) {
+    EXPECT_EQ(box.Text, text);
+    EXPECT_EQ(box.Caption, FileName) << "the executable's file name as it stands";
+    EXPECT_EQ(box.Owner, nullptr);
+    EXPECT_EQ(box.Icon, ui::MessageIcon::Stop);
+    EXPECT_EQ(box.Buttons, ui::MessageButtons::Ok);
+    EXPECT_TRUE(box.ApplicationModal);
+    EXPECT_TRUE(box.Foreground);
+}
+
+TEST(DesignerStart, OpensTheWindowWithEveryOutputFilledAndNoBox) {
+    const BoxRecorder boxes;
+    DuringNextRun([] {
+        WaitForTheDesigner();
+        EXPECT_EQ(ui::Application->MainForm(), Form1);
+        EXPECT_EQ(ui::Application->Title(), Title);
+        EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
+        const std::vector<ui::TEdit*> outputs = {
+            Form1->Edit5,  Form1->Edit6,  Form1->Edit7,  Form1->Edit8,  Form1->Edit9,
+            Form1->Edit10, Form1->Edit11, Form1->Edit12, Form1->Edit13, Form1->Edit14,
+            Form1->Edit15, Form1->Edit16, Form1->Edit17, Form1->Edit18, Form1->Edit19,
+            Form1->Edit20, Form1->Edit21};
+        for (ui::TEdit* output : outputs) {
+            SCOPED_TRACE(output->objectName().toStdString());
+            EXPECT_FALSE(output->Text().empty());
+        }
+        EXPECT_EQ(Form1->Edit13->Text(), "100F94");
+        EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
+    EXPECT_TRUE(BoxRecorder::Boxes().empty());
+    EXPECT_EQ(Form1, nullptr) << "the application destroyed its window at the end";
+}
+
+TEST(DesignerStart, ClosingTheWindowEndsTheProgramWithExitCode0) {
+    const BoxRecorder boxes;
+    bool closed = false;
+    DuringNextRun([&closed] {
+        WaitForTheDesigner();
+        closed = Form1->close();
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(BoxRecorder::Boxes().empty());
+}
+
+// A form whose construction faults, as the designer's would with other default inputs.
+class FaultingForm : public ui::TForm {
+public:
+    explicit FaultingForm(ui::TApplication* owner) : ui::TForm(owner) {
+        throw filter::EOverflow();
+    }
+};
+
+TEST(DesignerStart, AFaultDuringStartUpShowsItsBoxWithNoWindowAndEnds) {
+    const BoxRecorder boxes;
+    FaultingForm* form = nullptr;
+    char name[] = "biquad-designer";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(app::RunApplication(1, argv, form), 0);
+    EXPECT_EQ(form, nullptr);
+    ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
+    ExpectFaultBox(BoxRecorder::Boxes()[0].Request, "Floating point overflow.");
+    EXPECT_FALSE(BoxRecorder::Boxes()[0].WindowVisible);
+    EXPECT_EQ(BoxRecorder::Boxes()[0].Request.Owner, nullptr);
+}
+
+// The box comes once, over the window; afterwards the window is active again, the arithmetic is
+// back in its start-up environment, and the next change designs normally.
+TEST(DesignerFaults, AFaultingRecalculationShowsOneBoxAndTheWindowGoesOn) {
+    const BoxRecorder boxes;
+    DuringNextRun([] {
+        WaitForTheDesigner();
+        const std::uint16_t startUpControl = filter::CurrentFpuControl();
+        std::fesetround(FE_UPWARD);  // whatever the fault leaves behind, it is put right
+
+        ui::TEdit* rate = Form1->Edit4;
+        rate->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(rate, "+NA");
+        LetTheWindowRepaint();
+        EXPECT_TRUE(BoxRecorder::Boxes().empty());
+        QTest::keyClicks(rate, "N");
+
+        ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
+        ExpectFaultBox(BoxRecorder::Boxes()[0].Request, "Invalid floating point operation.");
+        EXPECT_EQ(BoxRecorder::Boxes()[0].Request.Owner, Form1);
+        EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+        EXPECT_EQ(filter::CurrentFpuControl(), startUpControl);
+        EXPECT_EQ(rate->Text(), "+NAN");
+
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+        EXPECT_TRUE(Form1->isEnabled());
+        rate->selectAll();
+        QTest::keyClicks(rate, "96000");
+        LetTheWindowRepaint();
+        EXPECT_EQ(BoxRecorder::Boxes().size(), 1u);
+        EXPECT_EQ(Form1->Edit6->Text(), "1.584893");
+        EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
+}
+
+TEST(DesignerFaults, EachFaultClassShowsItsMessageWithAFullStop) {
+    struct Case {
+        const char* Name;
+        void (*Cause)();
+        void (*Undo)();
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"invalid operation", [] { Form1->Edit4->SetText("+NAN"); },
+         [] { Form1->Edit4->SetText("96000"); }, "Invalid floating point operation."},
+        {"overflow", [] { Form1->Edit2->SetText("1e-307"); },  // Q = 200 / 1e-307
+         [] { Form1->Edit2->SetText("200"); }, "Floating point overflow."},
+        {"division by zero",
+         [] {
+             const ui::TNotifyEvent recalculate = Form1->Edit1->OnChange;
+             Form1->Edit1->OnChange = [](ui::TObject*) { throw filter::EZeroDivide(); };
+             Form1->Edit1->SetText("5");
+             Form1->Edit1->OnChange = recalculate;
+         },
+         [] { Form1->Edit1->SetText("4"); }, "Floating point division by zero."},
+    };
+    const BoxRecorder boxes;
+    DuringNextRun([&cases] {
+        WaitForTheDesigner();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            BoxRecorder::Boxes().clear();
+            c.Cause();
+            ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
+            ExpectFaultBox(BoxRecorder::Boxes()[0].Request, c.Shown);
+            c.Undo();
+            LetTheWindowRepaint();
+            EXPECT_EQ(BoxRecorder::Boxes().size(), 1u);
+            EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
+        }
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
+}
+
+// The report of log10 of zero, and the value the computation goes on with.
+TEST(DesignerReports, Log10OfZeroIsReportedAndGoesOnWithMinusInfinity) {
+    const BoxRecorder boxes;
+    DuringNextRun([] {
+        WaitForTheDesigner();
+        const filter::Extended value = filter::Log10(0.0);
+        EXPECT_TRUE(std::isinf(value) && value < 0);
+        ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
+        ExpectReportBox(BoxRecorder::Boxes()[0].Request, "log10: SING error");
+        EXPECT_TRUE(BoxRecorder::Boxes()[0].WindowVisible);
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
+}
+
+// A report is no fault: the computation goes on, and the value it returned trips a fault later,
+// which the user sees second.
+TEST(DesignerReports, AReportComesBeforeTheFaultItLeadsTo) {
+    struct Case {
+        const char* Name;
+        void (*Cause)();
+        const char* Report;
+    };
+    const Case cases[] = {
+        // pow(10, +INF) reports and returns +INF; the code of b0 cannot convert it
+        {"gain +INF in the recalculation", [] { Form1->Edit1->SetText("+INF"); },
+         "pow: OVERFLOW error"},
+        // b0 = b1 = b2 = 0: log10 of a zero magnitude, whose -INF level the plot cannot convert
+        {"gain -400 dB in the plot",
+         [] {
+             Form1->Edit1->SetText("-400");
+             LetTheWindowRepaint();
+         },
+         "log10: SING error"},
+    };
+    const BoxRecorder boxes;
+    DuringNextRun([&cases] {
+        WaitForTheDesigner();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            BoxRecorder::Boxes().clear();
+            c.Cause();
+            ASSERT_EQ(BoxRecorder::Boxes().size(), 2u);
+            ExpectReportBox(BoxRecorder::Boxes()[0].Request, c.Report);
+            ExpectFaultBox(BoxRecorder::Boxes()[1].Request, "Invalid floating point operation.");
+            Form1->Edit1->SetText("4");
+            LetTheWindowRepaint();
+            EXPECT_EQ(BoxRecorder::Boxes().size(), 2u);
+        }
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
+}
+
+// Real boxes, dismissed with their OK button as soon as they are up: the report of an infinite
+// gain and then the fault it leads to.
+TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
+    struct SeenBox {
+        std::string Title, Text;
+        QMessageBox::Icon Icon;
+        QMessageBox::StandardButtons Buttons;
+        Qt::WindowModality Modality;
+        QWidget* Parent;
+        bool Active;
+    };
+    std::vector<SeenBox> seen;
+    DuringNextRun([&seen] {
+        WaitForTheDesigner();
+        QTimer dismisser;
+        QObject::connect(&dismisser, &QTimer::timeout, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                            box->icon(), box->standardButtons(), box->windowModality(),
+                            box->parentWidget(), QApplication::activeWindow() == box});
+            box->button(QMessageBox::Ok)->click();
+        });
+        dismisser.start(20);
+
+        Form1->Edit1->SetText("+INF");
+        EXPECT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+        Form1->Edit1->SetText("4");
+        LetTheWindowRepaint();
+        dismisser.stop();
+        EXPECT_EQ(Form1->Edit6->Text(), "1.584893");
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Title, FileName);
+    EXPECT_EQ(seen[0].Text, "pow: OVERFLOW error");
+    EXPECT_EQ(seen[0].Parent, nullptr);
+    EXPECT_TRUE(seen[0].Active) << "brought to the front";
+    EXPECT_EQ(seen[1].Title, Title);
+    EXPECT_EQ(seen[1].Text, "Invalid floating point operation.");
+    for (const SeenBox& box : seen) {
+        SCOPED_TRACE(box.Text);
+        EXPECT_EQ(box.Icon, QMessageBox::Critical);
+        EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box.Modality, Qt::ApplicationModal);
+    }
+}
+
+}  // namespace
