@@ -291,7 +291,7 @@ TEST(DesignerReports, AReportComesBeforeTheFaultItLeadsTo) {
 }
 
 // Real boxes, dismissed with their OK button as soon as they are up: the report of an infinite
-// gain and then the fault it leads to.
+// gain and then the fault it leads to, and a report on its own.
 TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
     struct SeenBox {
         std::string Title, Text;
@@ -320,18 +320,24 @@ TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
         Form1->Edit1->SetText("4");
         LetTheWindowRepaint();
-        dismisser.stop();
         EXPECT_EQ(Form1->Edit6->Text(), "1.584893");
+
+        // A report on its own gives the window back as well.
+        (void)filter::Log10(0.0);
+        EXPECT_EQ(seen.size(), 3u);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+        dismisser.stop();
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(StepsRan());
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].Title, FileName);
     EXPECT_EQ(seen[0].Text, "pow: OVERFLOW error");
     EXPECT_EQ(seen[0].Parent, nullptr);
     EXPECT_TRUE(seen[0].Active) << "brought to the front";
     EXPECT_EQ(seen[1].Title, Title);
     EXPECT_EQ(seen[1].Text, "Invalid floating point operation.");
+    EXPECT_EQ(seen[2].Text, "log10: SING error");
     for (const SeenBox& box : seen) {
         SCOPED_TRACE(box.Text);
         EXPECT_EQ(box.Icon, QMessageBox::Critical);
