@@ -20,9 +20,11 @@ namespace ui {
 
 QFont WindowFont() {
     // Faces with about the metrics of "MS Sans Serif" at 11 pixels: a 13-pixel text height and
-    // captions narrow enough for their places.
+    // captions narrow enough for their places ("Gain (lin.):" must end before its field, 56
+    // pixels on, which plain DejaVu Sans overruns by two).
     static const char* const families[] = {"MS Sans Serif", "Microsoft Sans Serif",
-                                           "Liberation Sans", "DejaVu Sans"};
+                                           "Liberation Sans", "DejaVu Sans Condensed",
+                                           "DejaVu Sans"};
     QFont font;
     for (const char* family : families) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
