@@ -1,0 +1,152 @@
+// The collecting reporter and the closing table of comparisons.
+#include "bench/Summary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+enum class Kind { Floor, Share, Goal };
+
+struct Comparison {
+    Kind kind;
+    std::string label;
+    std::string name;
+    std::string other;  // the floor or the part
+    double goal;        // a ratio for a floor, nanoseconds for a goal
+};
+
+std::vector<Comparison>& Comparisons() {
+    static std::vector<Comparison> comparisons;
+    return comparisons;
+}
+
+double ToNanoseconds(double value, benchmark::TimeUnit unit) {
+    switch (unit) {
+        case benchmark::kNanosecond: return value;
+        case benchmark::kMicrosecond: return value * 1e3;
+        case benchmark::kMillisecond: return value * 1e6;
+        case benchmark::kSecond: return value * 1e9;
+    }
+    return value;
+}
+
+// Keeps the median of the repetitions of each benchmark, or its one run when not repeated.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!median && !single) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_unit != benchmark::kTime) continue;
+            times[run.run_name.function_name] = ToNanoseconds(run.GetAdjustedRealTime(), run.time_unit);
+        }
+    }
+
+    std::map<std::string, double> times;
+};
+
+std::string Duration(double ns) {
+    char text[32];
+    if (ns < 1e3)
+        std::snprintf(text, sizeof text, "%.1f ns", ns);
+    else if (ns < 1e6)
+        std::snprintf(text, sizeof text, "%.2f us", ns / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
+    return text;
+}
+
+void PrintSummary(const std::map<std::string, double>& times) {
+    bool header = false;
+    for (const Comparison& c : Comparisons()) {
+        const auto measured = times.find(c.name);
+        if (measured == times.end()) continue;
+        if (!header) {
+            std::printf("\n%-34s %12s %12s %8s %8s\n", "Figure", "measured", "against", "ratio", "goal");
+            header = true;
+        }
+        const double ns = measured->second;
+        switch (c.kind) {
+            case Kind::Floor:
+            case Kind::Share: {
+                const auto other = times.find(c.other);
+                if (other == times.end()) continue;
+                const double ratio = ns / other->second;
+                if (c.kind == Kind::Floor) {
+                    std::printf("%-34s %12s %12s %7.2fx %7.2fx %s\n", c.label.c_str(), Duration(ns).c_str(),
+                                Duration(other->second).c_str(), ratio, c.goal,
+                                ratio <= c.goal ? "met" : "NOT MET");
+                } else {
+                    std::printf("%-34s %12s %12s %7.2fx %8s (share %.0f%%)\n", c.label.c_str(),
+                                Duration(ns).c_str(), Duration(other->second).c_str(), ratio, "-",
+                                100.0 / ratio);
+                }
+                break;
+            }
+            case Kind::Goal:
+                std::printf("%-34s %12s %12s %7.2fx %8s %s\n", c.label.c_str(), Duration(ns).c_str(),
+                            Duration(c.goal).c_str(), ns / c.goal, "1.00x",
+                            ns <= c.goal ? "met" : "NOT MET");
+                break;
+        }
+    }
+}
+
+bool HasFlag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CompareWithFloor(std::string label, std::string name, std::string floorName, double goalRatio) {
+    Comparisons().push_back({Kind::Floor, std::move(label), std::move(name), std::move(floorName), goalRatio});
+}
+
+void ShowShare(std::string label, std::string name, std::string partName) {
+    Comparisons().push_back({Kind::Share, std::move(label), std::move(name), std::move(partName), 0});
+}
+
+void CompareWithGoal(std::string label, std::string name, double goalNs) {
+    Comparisons().push_back({Kind::Goal, std::move(label), std::move(name), {}, goalNs});
+}
+
+int RunWithSummary(int argc, char** argv) {
+    // Several short repetitions and their median hold up better on a busy machine than one long
+    // run; the command line can still ask for anything else.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    static char minTime[] = "--benchmark_min_time=0.1";
+    if (!HasFlag(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(repetitions);
+        if (!HasFlag(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
+    }
+    if (!HasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintSummary(reporter.times);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace bench

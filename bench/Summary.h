@@ -1,0 +1,25 @@
+// The closing table of a benchmark binary: each measured figure beside its floor (or its goal),
+// with the ratio, so one run shows how far the tool is from what the platform allows.
+//
+// Google Benchmark prints every run as usual; the reporter here also keeps the median (or the
+// single) real time of each benchmark, and RunWithSummary prints the comparisons at the end.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// `name` against `floorName`, both benchmark names; the goal is a ratio not to exceed.
+void CompareWithFloor(std::string label, std::string name, std::string floorName, double goalRatio);
+
+// `name` on its own, with `partName` shown as its share (no goal).
+void ShowShare(std::string label, std::string name, std::string partName);
+
+// `name` against an absolute goal in nanoseconds.
+void CompareWithGoal(std::string label, std::string name, double goalNs);
+
+// Initialises Google Benchmark (five repetitions, aggregates only, unless the command line says
+// otherwise), runs the selected benchmarks and prints the comparisons. Returns the exit code.
+int RunWithSummary(int argc, char** argv);
+
+}  // namespace bench
