@@ -47,7 +47,7 @@ bench:
 	@scripts/install-deps bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBIQUAD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	build-bench/bench/biquad_bench
+	bench/run build-bench
 
 # The fuzz build is clang's own tree: the core and the targets instrumented for libFuzzer, ASan, UBSan.
 fuzz:

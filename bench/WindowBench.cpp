@@ -1,0 +1,185 @@
+// Benchmarks of the designer window on the offscreen platform.
+//
+// Plot paint: DrawResponsePlot of the default design into an image at 1x, beside the same paint
+// with the curve left out (frame, grids and labels), which shows what the 415 curve points cost.
+// The grid-only paint repeats the plot's own drawing calls up to the curve; before it is timed it is
+// checked pixel for pixel against the real paint of a design whose curve ends at its first column.
+//
+// Keystroke: one program write of the gain text through its edit, processed until the seventeen
+// fields are written and the plot is repainted on the window's backing store.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/Summary.h"
+#include "filter/Arithmetic.h"
+#include "filter/Recalculation.h"
+#include "filter/ValueText.h"
+#include "ui/Application.h"
+#include "ui/Canvas.h"
+#include "ui/Colors.h"
+#include "window/FilterWin.h"
+#include "window/ResponsePlot.h"
+
+namespace {
+
+constexpr int BoxWidth = 453;
+constexpr int BoxHeight = 281;
+
+class DiscardingSink final : public filter::OutputSink {
+public:
+    void Emit(filter::OutputField, std::string_view) override {}
+};
+
+void Design(const char* gain) {
+    DiscardingSink sink;
+    filter::RecalculateFilter(gain, "200", "200", "96000", sink);
+}
+
+// The plot's drawing calls up to the curve: frame, dB grid with labels, decade grid with labels.
+void DrawGridOnly(ui::TCanvas& canvas, int width, int height) {
+    canvas.Brush.Color = ui::clWindow;
+    canvas.Brush.Style = ui::bsSolid;
+    canvas.Pen.Color = ui::clOlive;
+    canvas.Pen.Style = ui::psSolid;
+    canvas.Pen.Width = 2;
+    canvas.Rectangle(1, 1, width, height);
+    canvas.Pen.Width = 1;
+    canvas.Pen.Color = ui::clWindowText;
+    for (int i = 0; i <= 9; ++i) {
+        canvas.Pen.Color = i == 5 ? ui::clBlue : ui::clWindowText;
+        const int y = 245 - 25 * i;
+        canvas.MoveTo(26, y);
+        canvas.LineTo(440, y);
+        const std::string label = filter::IntegerText(2 * i - 10);
+        const int w = canvas.TextWidth(label);
+        canvas.TextOut(22 - w, 239 - 25 * i, label);
+    }
+    canvas.Pen.Color = ui::clWindowText;
+    std::int32_t decade = 10;
+    for (int i = 0; i <= 4; ++i, decade *= 10) {
+        const int x = 30 + 100 * i;
+        canvas.MoveTo(x, 6);
+        canvas.LineTo(x, 260);
+        const std::string label = filter::IntegerText(decade);
+        const int w = canvas.TextWidth(label);
+        canvas.TextOut(30 - w / 2 + 100 * i, 263, label);
+    }
+    canvas.Pen.Color = ui::clRed;
+}
+
+// One paint as the paint box prepares it: the box's font and a brush of its colour.
+template <class Draw>
+void PaintInto(QImage& image, ui::TCanvas& canvas, Draw draw) {
+    QPainter painter(&image);
+    canvas.BeginPaint(&painter);
+    canvas.Font.Face = Form1->Bode->font();
+    canvas.Brush.Color = ui::clBtnFace;
+    draw();
+    canvas.EndPaint();
+}
+
+void BM_PlotPaint(benchmark::State& state) {
+    Design("4");
+    QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    ui::TCanvas canvas;
+    for (auto _ : state) {
+        PaintInto(image, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PlotPaint);
+
+void BM_PlotPaintGridOnly(benchmark::State& state) {
+    Design("4");
+    QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    ui::TCanvas canvas;
+    for (auto _ : state) {
+        PaintInto(image, canvas, [&] { DrawGridOnly(canvas, BoxWidth, BoxHeight); });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PlotPaintGridOnly);
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+void BM_Keystroke(benchmark::State& state) {
+    PaintCounter counter;
+    Form1->Bode->installEventFilter(&counter);
+    bool five = Form1->Edit1->Text() == "5";
+    for (auto _ : state) {
+        const int before = counter.paints;
+        five = !five;
+        Form1->Edit1->SetText(five ? "5" : "4");
+        while (counter.paints == before) QCoreApplication::processEvents();
+    }
+    Form1->Bode->removeEventFilter(&counter);
+    if (Form1->Edit6->Text() != (five ? "1.778279" : "1.584893")) state.SkipWithError("fields not updated");
+}
+BENCHMARK(BM_Keystroke);
+
+// The real paint of a design whose level is not finite ends at the curve's first column, having
+// drawn exactly what the grid-only paint draws.
+bool GridOnlyMatchesThePlot() {
+    QImage plot(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    QImage grid(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    plot.fill(Qt::black);
+    grid.fill(Qt::black);
+    ui::TCanvas canvas;
+    Design("-400");
+    PaintInto(plot, canvas, [&] {
+        try {
+            DrawResponsePlot(canvas, BoxWidth, BoxHeight);
+        } catch (const filter::EInvalidOp&) {
+        }
+    });
+    PaintInto(grid, canvas, [&] { DrawGridOnly(canvas, BoxWidth, BoxHeight); });
+    Design("4");
+    if (plot != grid) {
+        std::fprintf(stderr, "the grid-only paint differs from the plot's frame, grid and labels\n");
+        return false;
+    }
+    return true;
+}
+
+// Shows the window and lets it paint once, as the program does before the first keystroke.
+void ShowDesigner() {
+    Form1->show();
+    PaintCounter counter;
+    Form1->Bode->installEventFilter(&counter);
+    while (counter.paints == 0) QCoreApplication::processEvents();
+    Form1->Bode->removeEventFilter(&counter);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    filter::InstallFpuEnvironment();
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    ui::TApplication application(qtArgc, qtArgv);
+    filter::InstallFpuEnvironment();
+    application.CreateForm(Form1);
+    ShowDesigner();
+    if (!GridOnlyMatchesThePlot()) return 1;
+
+    bench::ShowShare("plot paint (grid and text share)", "BM_PlotPaint", "BM_PlotPaintGridOnly");
+    bench::CompareWithGoal("keystroke to updated screen", "BM_Keystroke", 1e6);
+    return bench::RunWithSummary(argc, argv);
+}
