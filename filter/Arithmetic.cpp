@@ -60,56 +60,6 @@ void RaiseInvalidOp() { throw EInvalidOp(); }
 void RaiseZeroDivide() { throw EZeroDivide(); }
 void RaiseOverflow() { throw EOverflow(); }
 
-Checked operator+(Checked x, Checked y) {
-    if (std::isinf(x.value_) && std::isinf(y.value_) && std::signbit(x.value_) != std::signbit(y.value_))
-        RaiseInvalidOp();
-    return Checked(x.value_ + y.value_);
-}
-
-Checked operator-(Checked x, Checked y) {
-    if (std::isinf(x.value_) && std::isinf(y.value_) && std::signbit(x.value_) == std::signbit(y.value_))
-        RaiseInvalidOp();
-    return Checked(x.value_ - y.value_);
-}
-
-Checked operator*(Checked x, Checked y) {
-    if ((x.value_ == 0 && std::isinf(y.value_)) || (std::isinf(x.value_) && y.value_ == 0))
-        RaiseInvalidOp();
-    return Checked(x.value_ * y.value_);
-}
-
-Checked operator/(Checked x, Checked y) {
-    if (y.value_ == 0) {
-        if (x.value_ == 0) RaiseInvalidOp();
-        if (std::isfinite(x.value_)) RaiseZeroDivide();  // infinity / 0 and NaN / 0 pass
-    } else if (std::isinf(x.value_) && std::isinf(y.value_)) {
-        RaiseInvalidOp();
-    }
-    return Checked(x.value_ / y.value_);
-}
-
-bool operator<(Checked x, Checked y) {
-    if (std::isnan(x.value_) || std::isnan(y.value_)) RaiseInvalidOp();
-    return x.value_ < y.value_;
-}
-
-bool operator>(Checked x, Checked y) {
-    if (std::isnan(x.value_) || std::isnan(y.value_)) RaiseInvalidOp();
-    return x.value_ > y.value_;
-}
-
-bool operator==(Checked x, Checked y) {
-    if (std::isnan(x.value_) || std::isnan(y.value_)) RaiseInvalidOp();
-    return x.value_ == y.value_;
-}
-
-double Store(Checked x) {
-    const Extended value = x.Value();
-    const double stored = static_cast<double>(value);
-    if (std::isinf(stored) && std::isfinite(value)) RaiseOverflow();
-    return stored;
-}
-
 // ---- Mathematical functions -------------------------------------------------------------------------
 
 MathErrorHandler SetMathErrorHandler(MathErrorHandler handler) {

@@ -87,6 +87,11 @@ std::uint16_t CurrentFpuControl();
 
 // An intermediate value inside a formula. Every operation is done in the extended format and tested
 // for the conditions that fault; quiet NaN operands propagate without a fault, as on the FPU.
+//
+// The operations are inline and test the result rather than the operands: an invalid operation
+// (inf - inf, 0 * inf, 0 / 0, inf / inf) is exactly a NaN made from operands that are not NaNs,
+// and a division by zero is an infinite quotient of a finite dividend by zero. A formula costs one
+// test per operation on the common path.
 class Checked {
 public:
     constexpr Checked(Extended value) : value_(value) {}  // NOLINT: implicit, so literals mix in
@@ -94,24 +99,53 @@ public:
     constexpr Checked(int value) : value_(value) {}       // NOLINT
     constexpr Extended Value() const { return value_; }
 
-    friend Checked operator+(Checked x, Checked y);
-    friend Checked operator-(Checked x, Checked y);
-    friend Checked operator*(Checked x, Checked y);
-    friend Checked operator/(Checked x, Checked y);
+    friend Checked operator+(Checked x, Checked y) { return Checked::Made(x.value_ + y.value_, x, y); }
+    friend Checked operator-(Checked x, Checked y) { return Checked::Made(x.value_ - y.value_, x, y); }
+    friend Checked operator*(Checked x, Checked y) { return Checked::Made(x.value_ * y.value_, x, y); }
+    friend Checked operator/(Checked x, Checked y) {
+        const Extended quotient = x.value_ / y.value_;
+        if (!IsFinite(quotient)) [[unlikely]]
+            CheckQuotient(x.value_, y.value_, quotient);
+        return Checked(quotient);
+    }
     friend constexpr Checked operator-(Checked x) { return Checked(-x.value_); }
 
     // Ordered comparisons: a NaN operand is an invalid operation.
-    friend bool operator<(Checked x, Checked y);
-    friend bool operator>(Checked x, Checked y);
-    friend bool operator==(Checked x, Checked y);
+    friend bool operator<(Checked x, Checked y) { return Ordered(x, y), x.value_ < y.value_; }
+    friend bool operator>(Checked x, Checked y) { return Ordered(x, y), x.value_ > y.value_; }
+    friend bool operator==(Checked x, Checked y) { return Ordered(x, y), x.value_ == y.value_; }
 
 private:
+    static bool IsNaN(Extended v) { return v != v; }
+    static bool IsFinite(Extended v) { return __builtin_isfinite(v); }
+
+    static Checked Made(Extended result, Checked x, Checked y) {
+        if (IsNaN(result) && !IsNaN(x.value_) && !IsNaN(y.value_)) [[unlikely]]
+            RaiseInvalidOp();
+        return Checked(result);
+    }
+    static void Ordered(Checked x, Checked y) {
+        if (__builtin_isunordered(x.value_, y.value_)) [[unlikely]]
+            RaiseInvalidOp();
+    }
+    // Infinity / 0 and NaN / 0 pass; a finite dividend over zero is a division by zero.
+    static void CheckQuotient(Extended x, Extended y, Extended quotient) {
+        if (IsNaN(quotient) && !IsNaN(x) && !IsNaN(y)) RaiseInvalidOp();
+        if (y == 0 && IsFinite(x)) RaiseZeroDivide();
+    }
+
     Extended value_;
 };
 
 // Rounds to double where a result is stored or passed; a finite value beyond the double range is
 // an overflow. Results too small become denormals or zero without a fault.
-double Store(Checked x);
+inline double Store(Checked x) {
+    const Extended value = x.Value();
+    const double stored = static_cast<double>(value);
+    if (!__builtin_isfinite(stored) && __builtin_isfinite(value)) [[unlikely]]
+        RaiseOverflow();
+    return stored;
+}
 
 // ---- Mathematical functions -----------------------------------------------------------------------
 
