@@ -82,6 +82,8 @@ public:
 };
 
 // ---- Pseudo-random inputs ----------------------------------------------------------------------
+// Each draw is a statement of its own: the order in which the operands of one expression are
+// evaluated is the compiler's, and the stream must be the same whichever compiler built it.
 
 struct Random {
     std::uint64_t state;
@@ -96,8 +98,11 @@ struct Random {
     double Between(double low, double high) { return low + (high - low) * Unit(); }
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
     double LogUniform(double low, double high) { return std::exp(Between(std::log(low), std::log(high))); }
+    // Any double but a signalling NaN, which no computation or reading of the program makes.
     double AnyBits() {
-        const std::uint64_t bits = Next();
+        std::uint64_t bits = Next();
+        if ((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u && (bits & 0x000FFFFFFFFFFFFFu) != 0)
+            bits |= 0x0008000000000000u;
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -140,7 +145,10 @@ std::string GainText(Random& r) {
 std::string FrequencyText(Random& r, double low, double high) {
     switch (r.Below(12)) {
         case 0: return OddText(r);
-        case 1: return TypedNumber(r, r.LogUniform(1e-300, 1e300) * (r.Below(4) == 0 ? -1 : 1));
+        case 1: {
+            const double magnitude = r.LogUniform(1e-300, 1e300);
+            return TypedNumber(r, r.Below(4) == 0 ? -magnitude : magnitude);
+        }
         case 2: return "0";
         default: return TypedNumber(r, r.LogUniform(low, high));
     }
@@ -162,7 +170,9 @@ double Angle(Random& r) {
         case 2: {
             const double k = std::floor(r.LogUniform(1, 1e7));
             const double near = k * 0.78539816339744830962;
-            return sign * std::nextafter(near, near + (r.Below(2) == 0 ? -1 : 1) * r.Below(4) * 1e300);
+            const double direction = r.Below(2) == 0 ? -1 : 1;
+            const double steps = r.Below(4);
+            return sign * std::nextafter(near, near + direction * steps * 1e300);
         }
         default: return sign * r.LogUniform(1e-7, 1e4);
     }
@@ -204,7 +214,11 @@ void Case(std::uint64_t index) {
 
     // The rounded functions on their own.
     for (int i = 0; i < 4; ++i) {
-        const double y = r.Below(8) == 0 ? r.AnyBits() : r.Between(-330, 330) / (r.Below(2) == 0 ? 1 : 100);
+        double y = r.AnyBits();
+        if (r.Below(8) != 0) {
+            const double wide = r.Between(-330, 330);
+            y = r.Below(2) == 0 ? wide : wide / 100;
+        }
         PutBits(Pow10Stored(y));
     }
     for (int i = 0; i < 8; ++i) {
@@ -214,7 +228,10 @@ void Case(std::uint64_t index) {
     }
     for (int i = 0; i < 4; ++i) {
         double m = r.Below(4) == 0 ? r.AnyBits() : r.LogUniform(1e-3, 1e3);
-        if (r.Below(8) == 0) m = 1 + (r.Below(2) == 0 ? -1 : 1) * r.LogUniform(0x1p-53, 1e-3);
+        if (r.Below(8) == 0) {
+            const double direction = r.Below(2) == 0 ? -1 : 1;
+            m = 1 + direction * r.LogUniform(0x1p-53, 1e-3);
+        }
         Guarded([&] { PutBits(DecibelsStored(m)); });
     }
 
@@ -222,7 +239,11 @@ void Case(std::uint64_t index) {
     for (int i = 0; i < 4; ++i) {
         const std::string text = r.Below(2) == 0 ? OddText(r) : TypedNumber(r, r.LogUniform(1e-30, 1e30));
         PutBits(filter::ParseNumber(text));
-        const double v = r.Below(2) == 0 ? r.AnyBits() : std::ldexp(std::floor(r.Between(-1e7, 1e7)), -r.Below(40));
+        double v = r.AnyBits();
+        if (r.Below(2) == 0) {
+            const double whole = std::floor(r.Between(-1e7, 1e7));
+            v = std::ldexp(whole, -r.Below(40));
+        }
         Put(filter::DecimalText(v));
         Guarded([&] { Put(filter::CoefficientCode(v)); });
     }

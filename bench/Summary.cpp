@@ -125,17 +125,20 @@ void CompareWithGoal(std::string label, std::string name, double goalNs) {
 }
 
 int RunWithSummary(int argc, char** argv) {
-    // Several short repetitions and their median hold up better on a busy machine than one long
-    // run; the command line can still ask for anything else.
+    // Several short repetitions in random order and their median hold up better on a busy machine
+    // than one long run of each benchmark after the other; the command line can still ask for
+    // anything else.
     std::vector<char*> args(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=5";
     static char aggregates[] = "--benchmark_report_aggregates_only=true";
     static char minTime[] = "--benchmark_min_time=0.1";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     if (!HasFlag(argc, argv, "--benchmark_repetitions")) {
         args.push_back(repetitions);
         if (!HasFlag(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
     }
     if (!HasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime);
+    if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
