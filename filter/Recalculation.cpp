@@ -50,7 +50,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::QText, s.Q);
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
-    s.GainLin = Store(Pow(10.0, y));
+    s.GainLin = StoredPow10(y);
     EmitDecimal(sink, OutputField::GainLinText, s.GainLin);
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
@@ -72,7 +72,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::HText, s.H);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
-    s.d = Store(-Checked(Cos(xc)));
+    s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
     EmitDecimal(sink, OutputField::DText, s.d);
 
     s.b0 = Store((1 + Checked(s.a)) * s.H * 0.5 + 1);

@@ -42,6 +42,10 @@ constexpr std::int64_t UnderflowExponent = -342;
 // memory, so saturating there changes no result and keeps the sums far from int64 overflow.
 constexpr std::int64_t ExponentLimit = 100'000'000'000'000'000;
 
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -157,6 +161,13 @@ double ParseNumber(std::string_view text) {
     }
 
     if (digits == 0) return WithSign(0.0, negative);
+    // A short number: up to 2^53 and 10^22 both the digits and the power of ten are exact doubles,
+    // so one multiplication or division rounds the value correctly, as the conversion below does.
+    if (digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        const double exact = static_cast<double>(digits);
+        const double power = ExactPowersOfTen[scale < 0 ? -scale : scale];
+        return WithSign(scale < 0 ? exact / power : exact * power, negative);
+    }
     for (; kept < SignificantDigits; ++kept) {
         digits *= 10;
         --scale;
