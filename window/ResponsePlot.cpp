@@ -62,7 +62,7 @@ void DrawDecadeGrid(ui::TCanvas& canvas) {
 void DrawCurve(ui::TCanvas& canvas) {
     for (int x = CurveFirstX; x <= CurveLastX; ++x) {
         const double e = filter::Store(filter::Checked(x - TenHzX) * 0.01 + 1);
-        const double f = filter::Store(filter::Pow(10.0, e));
+        const double f = filter::StoredPow10(e);  // Store(Pow(10.0, e)), the same double sooner
         const double g = filter::ResponseDb(f);
         const filter::Checked row = filter::Checked(ZeroDbY) - filter::Checked(12.5) * g;
         const auto y = static_cast<int>(filter::TruncateToInteger(row.Value()));
