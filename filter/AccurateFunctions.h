@@ -24,7 +24,9 @@ struct SinCos {
 
 // ---- Error bounds -----------------------------------------------------------------------------
 
-// AccurateSinCos: each of the two within this of the true value.
+// AccurateSinCos: its domain, and each of the two within this of the true value.
+inline constexpr double SinCosLow = 0x1p-26;
+inline constexpr double SinCosHigh = 0x1p12;
 inline constexpr double SinCosError = 0x1p-70;
 
 // How far the long-double library results (cosl, sinl, powl with base 10, log10l) may lie from the
@@ -196,7 +198,6 @@ inline constexpr DoubleDouble Exp2Table[64] = {
 // 20 / ln 10 and 20 log10 2.
 inline constexpr DoubleDouble DecibelsPerNeper = {0x1.15f2ced384f29p+3, -0x1.02bea6b55233cp-52};
 inline constexpr DoubleDouble DecibelsPerOctave = {0x1.8151824c7587fp+2, -0x1.40a64a27f478dp-52};
-inline constexpr double Sqrt2 = 0x1.6a09e667f3bcdp+0;
 
 struct LogEntry {
     double inverseHi, inverseLo, decibelsHi, decibelsLo;
@@ -302,20 +303,21 @@ inline constexpr LogEntry LogTable[] = {
 
 }  // namespace tables
 
-// sin x and cos x for 2^-26 <= |x| < 2^20, each within SinCosError of the true value.
+// sin x and cos x for SinCosLow <= |x| < SinCosHigh, each within SinCosError of the true value, as
+// a normalised sum hi + lo.
 //
 // x = k pi/128 + r, |r| <= pi/256; with k = 64 q + i, x = q pi/2 + i pi/128 + r, and
 //   sin(i pi/128 + r) = sin a (1 + u) + cos a sin r,   cos(i pi/128 + r) = cos a (1 + u) - sin a sin r,
 // where cos r = 1 + u. The quadrant q swaps and negates the two.
 FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) {
     const double k = std::nearbyint(x * tables::InversePiOver128);
-    // x - k tables::PiOver128Hi is exact (the two are within a factor of two, or k is 0), and so is each
-    // product with the first two parts.
+    // x - k PiOver128Hi is exact (the two are within a factor of two, or k is 0), and so is each
+    // product with the first two parts. |k| < 2^18 keeps the last part's product below 2^-42, so
+    // it can stay in the low part unnormalised.
     const double r1 = x - k * tables::PiOver128Hi;
     const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
-    const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * tables::PiOver128Lo);
-    const double rh = r.hi;
-    const double rl = r.lo;
+    const double rh = r2.hi;
+    const double rl = r2.lo - k * tables::PiOver128Lo;
 
     const DoubleDouble square = TwoProduct(rh, rh);
     const double s2 = square.hi;
@@ -333,8 +335,10 @@ FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) {
 
     const DoubleDouble cosAR = TwoProduct(a.cosHi, rh);
     const DoubleDouble sinAU = TwoProduct(a.sinHi, uHi);
-    const DoubleDouble s1 = TwoSum(a.sinHi, cosAR.hi);
-    const DoubleDouble s3 = TwoSum(s1.hi, sinAU.hi);
+    // The sums are in decreasing order of magnitude: sin a is 0 or above sin(pi/128) > pi/256, and
+    // cos a above cos(63 pi/128) > pi/256, while |r| <= pi/256 and |u| < 2^-13.
+    const DoubleDouble s1 = FastTwoSum(a.sinHi, cosAR.hi);
+    const DoubleDouble s3 = FastTwoSum(s1.hi, sinAU.hi);
     // The small terms summed as a tree, the ones known last added last: only latency is at stake.
     const double sinLo = (((cosAR.lo + sinAU.lo) + (a.sinLo + a.cosLo * rh)) +
                           ((a.cosHi * sinRLo + a.sinHi * uLo) + a.sinLo * uHi)) +
@@ -343,8 +347,8 @@ FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) {
 
     const DoubleDouble sinAR = TwoProduct(a.sinHi, rh);
     const DoubleDouble cosAU = TwoProduct(a.cosHi, uHi);
-    const DoubleDouble c1 = TwoSum(a.cosHi, -sinAR.hi);
-    const DoubleDouble c3 = TwoSum(c1.hi, cosAU.hi);
+    const DoubleDouble c1 = FastTwoSum(a.cosHi, -sinAR.hi);
+    const DoubleDouble c3 = FastTwoSum(c1.hi, cosAU.hi);
     const double cosLo = (((cosAU.lo - sinAR.lo) + (a.cosLo - a.sinLo * rh)) +
                           ((a.cosHi * uLo - a.sinHi * sinRLo) + a.cosLo * uHi)) +
                          (c1.lo + c3.lo);
@@ -392,20 +396,24 @@ FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {
     return {value.hi * scale, value.lo * scale};
 }
 
-// 20 log10 m for a normal positive m other than 1, within 2^-66 of the value relative to it.
+// 20 log10 m for a normal positive m other than 1, within 2^-66 of the value relative to it, as a
+// sum hi + lo with |lo| below 2^-14 |hi| (not normalised: a rounding test needs no more).
 //
 // m = 2^e x with x in [1/sqrt 2, sqrt 2], x = c (1 + t) with c from the table and |t| < 0.0056:
-// 20 log10 m = e 20 log10 2 + 20 log10 c + (20 / ln 10) ln(1 + t).
+// 20 log10 m = e 20 log10 2 + 20 log10 c + (20 / ln 10) ln(1 + t). x, e and the table index come
+// from the bits of m.
 FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) {
+    constexpr std::uint64_t FractionMask = 0x000FFFFFFFFFFFFFu;
+    constexpr std::uint64_t Sqrt2Fraction = 0x6A09E667F3BCDu;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
-    double e = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
-    double x = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1023} << 52));
-    if (x > tables::Sqrt2) {
-        x *= 0.5;
-        e += 1;
-    }
-    const double i = std::nearbyint((x - 1) * 128);
-    const tables::LogEntry& c = tables::LogTable[static_cast<int>(i) - tables::LogTableFirst];
+    const std::uint64_t fraction = bits & FractionMask;
+    const bool halved = fraction > Sqrt2Fraction;  // x is the fraction with the exponent of 1/2
+    const double e = static_cast<double>(static_cast<int>(bits >> 52) - (halved ? 1022 : 1023));
+    const double x = std::bit_cast<double>(fraction | (std::uint64_t{halved ? 1022u : 1023u} << 52));
+    // i, the whole number nearest to 128 (x - 1), from the top bits of the fraction.
+    const int i = halved ? static_cast<int>((fraction + (std::uint64_t{1} << 45)) >> 46) - 64
+                         : static_cast<int>((fraction + (std::uint64_t{1} << 44)) >> 45);
+    const tables::LogEntry& c = tables::LogTable[i - tables::LogTableFirst];
     const double d = x - (1 + i * (1.0 / 128));  // exact: x and c are within 1/256 of each other
     const DoubleDouble t0 = TwoProduct(d, c.inverseHi);
     const double t = t0.hi;
@@ -422,14 +430,16 @@ FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) {
     const double tail = t * t2 * Fma(t4, high, low);
     const double log1pLo = ((tLo - 0.5 * square.lo) + (t2 * tLo - t * tLo)) + (tail + leading.lo);
 
+    // In decreasing order of magnitude: |e 20 log10 2| >= 6.02 unless e is 0, |20 log10 c| <= 3.02
+    // and >= 0.067 unless i is 0, |(20 / ln 10) ln(1 + t)| < 0.049.
     const DoubleDouble octaves = TwoProduct(e, tables::DecibelsPerOctave.hi);
     const DoubleDouble nepers = TwoProduct(tables::DecibelsPerNeper.hi, leading.hi);
-    const DoubleDouble s1 = TwoSum(octaves.hi, c.decibelsHi);
-    const DoubleDouble s2 = TwoSum(s1.hi, nepers.hi);
+    const DoubleDouble s1 = FastTwoSum(octaves.hi, c.decibelsHi);
+    const DoubleDouble s2 = FastTwoSum(s1.hi, nepers.hi);
     const double lo = (((octaves.lo + e * tables::DecibelsPerOctave.lo) + (c.decibelsLo + nepers.lo)) +
                        (tables::DecibelsPerNeper.hi * log1pLo + tables::DecibelsPerNeper.lo * leading.hi)) +
                       (s1.lo + s2.lo);
-    return FastTwoSum(s2.hi, lo);
+    return {s2.hi, lo};
 }
 
 // Store(20 * Checked(Log10(m))) for a normal positive m other than 1, when the fast kernel settles

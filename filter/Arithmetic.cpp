@@ -136,9 +136,6 @@ Extended Sqrt(double x) {
 
 namespace {
 
-constexpr double SinCosLow = 0x1p-26;   // below, and from here on, the kernel's domain ends
-constexpr double SinCosHigh = 0x1p20;
-
 FILTER_WITH_FMA bool FastPow10(double y, double& stored) {
     const dd::DoubleDouble v = dd::AccurateExp10(y);
     return dd::RoundsUniquely(v, v.hi * (dd::LibraryError + 0x1p-67), stored);
@@ -156,7 +153,7 @@ FILTER_WITH_FMA bool FastSin(double x, double& stored) {
 
 bool InSinCosDomain(double x) {
     const double magnitude = std::fabs(x);
-    return magnitude >= SinCosLow && magnitude < SinCosHigh;
+    return magnitude >= dd::SinCosLow && magnitude < dd::SinCosHigh;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 // helpers below is compiled for FMA (FILTER_WITH_FMA) and is only entered when it says so.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "filter/Arithmetic.h"
@@ -102,12 +104,18 @@ FILTER_WITH_FMA inline bool RoundsUniquely(DoubleDouble x, double margin, double
 // The double p of an exact value p + e, |e| <= ulp(p) / 2, is also what rounding the value to the
 // 64-bit significand and then to double gives, unless the first rounding lands on a midpoint
 // between p and a neighbour: that needs |e| within half a 64-bit unit (1/2^12 of the spacing) of
-// half the spacing to that neighbour. So p stays p when e, enlarged by a factor a little above
-// 1 + 2^-12, still rounds back to p when added to it: the test works on either side of a power of
-// two, and fails safely for infinities and NaNs. `loose` enlarges by 1 + 2^-9 instead, for an e
-// that is itself rounded. e must be exact (or nearly so): for a product that means p is not near
-// the bottom of the range.
-FILTER_WITH_FMA inline bool DoubleRoundingIsHarmless(double p, double e) { return Fma(e, 1 + 0x1p-10, p) == p; }
+// half the spacing to that neighbour, without being exactly half of it (an exact midpoint is kept
+// by the first rounding and goes to even, as it did for p). So p stays p when e, enlarged by a
+// factor a little above 1 + 2^-12, still rounds back to p when added to it, or when p + 2e is the
+// neighbour exactly; the test works on either side of a power of two, and fails safely for
+// infinities and NaNs. e must be exact: for a product that means p is not near the bottom of the
+// range.
+FILTER_WITH_FMA inline bool DoubleRoundingIsHarmless(double p, double e) {
+    return Fma(e, 1 + 0x1p-10, p) == p || Fma(2, e, p) - p == 2 * e;
+}
+
+// The same for an e that is itself rounded (by about 2^-50 of it): the zone is widened, and exact
+// midpoints cannot be told.
 FILTER_WITH_FMA inline bool DoubleRoundingIsHarmlessLoose(double p, double e) { return Fma(e, 1 + 0x1p-9, p) == p; }
 
 }  // namespace filter::dd

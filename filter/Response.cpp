@@ -101,6 +101,7 @@ FILTER_RARE double ExtendedSumOfProducts(double x1, double y1, double x2, double
 FILTER_RARE double ExtendedDifferenceOfProducts(double x1, double y1, double x2, double y2) {
     return Store(Checked(x1) * y1 - Checked(x2) * y2);
 }
+FILTER_RARE double ExtendedAngle(double f, double fs) { return Store(Checked(MinusTwoPi) * f / fs); }
 FILTER_RARE double ExtendedCos(double angle) { return Store(Cos(angle)); }
 FILTER_RARE double ExtendedSin(double angle) { return Store(Sin(angle)); }
 
@@ -173,6 +174,20 @@ FILTER_FAST double StoredDifferenceOfProducts(double x1, double y1, double x2, d
     return ExtendedDifferenceOfProducts(x1, y1, x2, y2);
 }
 
+// Store(Checked(MinusTwoPi) * f / fs) for a positive fs: the product and the quotient are each
+// rounded to the 64-bit significand, so the stored angle is the exact one within 2^-63 of it
+// rounded to double. (c f) / fs = q + (r + p.lo) / fs with p = c f exactly, q = p.hi / fs and
+// r = p.hi - q fs exactly.
+FILTER_FAST double StoredAngle(double f, double fs) {
+    const DoubleDouble p = dd::TwoProduct(MinusTwoPi, f);
+    const double q = p.hi / fs;
+    const double lo = (dd::Fma(-q, fs, p.hi) + p.lo) * (1 / fs);
+    double stored;
+    if (std::fabs(p.hi) >= LowestExact && dd::RoundsUniquely({q, lo}, std::fabs(q) * 0x1p-62, stored)) [[likely]]
+        return stored;
+    return ExtendedAngle(f, fs);
+}
+
 // Store(Cos(angle)) or Store(Sin(angle)) from a value within `error` of it.
 FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double), double angle) {
     double stored;
@@ -222,15 +237,13 @@ FILTER_WITH_FMA bool FastResponseDb(double f, double& result) {
           IsFinite(s.b0) && IsFinite(s.b1) && IsFinite(s.b2)))
         return false;
 
-    // With finite operands and a positive rate this cannot fault; a quotient beyond the double range
-    // would fault when stored, and the extended evaluation is left to do that. The double angle
-    // formed from -4 pi is exactly twice this: the constant is twice -2 pi, doubling commutes with
-    // every rounding on the way, and the kernel's domain keeps the result far from both ends of
-    // the double range.
-    const double theta = static_cast<double>(static_cast<Extended>(MinusTwoPi) * f / s.Fs);
+    // The double angle formed from -4 pi is exactly twice the angle: the constant is twice -2 pi,
+    // doubling commutes with every rounding on the way, and the kernel's domain keeps the result
+    // far from both ends of the double range.
+    const double theta = StoredAngle(f, s.Fs);
     const double twoTheta = 2 * theta;
     const double magnitude = std::fabs(theta);
-    if (!(magnitude >= 0x1p-26 && magnitude < 0x1p20)) return false;
+    if (!(magnitude >= dd::SinCosLow && magnitude < dd::SinCosHigh)) return false;
 
     const dd::SinCos first = dd::AccurateSinCos(theta);
     const dd::SinCos second = DoubleAngle(first);
