@@ -1,11 +1,14 @@
 // Start-up of the designer beside a bare Qt window: process start to the first painted window on
 // the offscreen platform, and the peak memory (maximum resident set) of the process until then.
+// The bare window with one label is shown too: the part of the designer's figures that any window
+// showing text pays.
 //
 // Each run starts the program with the first-paint probe preloaded; the probe writes the time since
 // the start into a pipe and ends the process right after the first paint, so shut-down is never
 // timed. The two programs take turns, after a few warm-up runs each, so both see the same caches
 // and the same load; the medians are compared.
-//   startup_bench [--runs N]
+//   startup_bench [--runs N] [--also label=path]...
+// --also adds another program to the turns, shown against the bare window as well.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -148,38 +151,53 @@ Figures Summarise(const std::vector<Sample>& samples) {
 
 int main(int argc, char** argv) {
     int runs = 40;
+    std::vector<Program> programs = {{"biquad-designer", DESIGNER_PATH},
+                                     {"bare Qt window", BARE_WINDOW_PATH},
+                                     {"bare window, one label", BARE_LABEL_WINDOW_PATH}};
+    std::vector<std::string> extra;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--also") == 0) extra.emplace_back(argv[++i]);
     }
-    const Program programs[] = {{"biquad-designer", DESIGNER_PATH}, {"bare Qt window", BARE_WINDOW_PATH}};
+    for (std::string& entry : extra) {
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        entry[equals] = '\0';
+        programs.push_back({entry.c_str(), entry.c_str() + equals + 1});
+    }
     const char* probe = PROBE_PATH;
 
-    std::vector<Sample> samples[2];
+    std::vector<std::vector<Sample>> samples(programs.size());
     for (int run = -WarmUpRuns; run < runs; ++run) {
-        for (int p = 0; p < 2; ++p) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
             const std::optional<Sample> sample = RunOnce(programs[p], probe);
             if (!sample) return 1;
             if (run >= 0) samples[p].push_back(*sample);
         }
     }
 
-    const Figures designer = Summarise(samples[0]);
-    const Figures bare = Summarise(samples[1]);
+    std::vector<Figures> figures;
+    for (const std::vector<Sample>& s : samples) figures.push_back(Summarise(s));
+    const Figures& designer = figures[0];
+    const Figures& bare = figures[1];
+    const Figures& label = figures[2];
     std::printf("\nStart-up to the first painted window (offscreen), %d runs each, taking turns\n", runs);
-    std::printf("%-20s %10s %10s %10s %14s\n", "", "median", "min", "p90", "max RSS");
-    for (int p = 0; p < 2; ++p) {
-        const Figures& f = p == 0 ? designer : bare;
-        std::printf("%-20s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB\n", programs[p].label, f.medianMs, f.minMs,
-                    f.p90Ms, f.medianRssMiB);
+    std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS", "against bare");
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        const Figures& f = figures[p];
+        std::printf("%-24s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB %8.2fx %6.2fx\n", programs[p].label, f.medianMs,
+                    f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / bare.medianMs, f.medianRssMiB / bare.medianRssMiB);
     }
     const double timeRatio = designer.medianMs / bare.medianMs;
     const double memoryRatio = designer.medianRssMiB / bare.medianRssMiB;
-    std::printf("%-20s %9.2fx %9.2fx %9.2fx %13.2fx\n", "ratio", timeRatio, designer.minMs / bare.minMs,
-                designer.p90Ms / bare.p90Ms, memoryRatio);
     std::printf("\n%-34s %8s %8s\n", "Figure", "ratio", "goal");
     std::printf("%-34s %7.2fx %7.2fx %s\n", "start-up against a bare window", timeRatio, StartupGoal,
                 timeRatio <= StartupGoal ? "met" : "NOT MET");
     std::printf("%-34s %7.2fx %7.2fx %s\n", "peak memory against a bare window", memoryRatio, MemoryGoal,
                 memoryRatio <= MemoryGoal ? "met" : "NOT MET");
+    std::printf("%-34s %7.2fx\n", "start-up against one label", designer.medianMs / label.medianMs);
+    std::printf("%-34s %7.2fx\n", "peak memory against one label", designer.medianRssMiB / label.medianRssMiB);
+    std::printf("%-34s %7.2fx\n", "start-up, one label against bare", label.medianMs / bare.medianMs);
+    std::printf("%-34s %7.2fx\n", "peak memory, one label against bare", label.medianRssMiB / bare.medianRssMiB);
     return 0;
 }
