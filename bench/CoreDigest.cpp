@@ -126,7 +126,8 @@ std::string TypedNumber(Random& r, double value) {
 std::string OddText(Random& r) {
     static constexpr std::string_view pieces[] = {
         "0", "1", "5", "9", "00", "123", "4567", ".", "e", "E", "+", "-", " ", "\t", "INF", "NAN",
-        "inf", "x", ",", "e308", "e-320", "e400", "999999999999999999999", "1e", "0.000", "17976931348623157"};
+        "inf", "x", ",", "e308", "e-320", "e400", "999999999999999999999", "1e", "0.000",
+        "17976931348623157"};
     std::string text;
     const int count = r.Below(7);
     for (int i = 0; i < count; ++i) text += pieces[r.Below(static_cast<int>(std::size(pieces)))];
@@ -204,7 +205,8 @@ void Case(std::uint64_t index) {
 
     // The response of that state: the whole plot now and then, otherwise a few frequencies.
     if (index % 64 == 0) {
-        for (int x = PlotFirstX; x <= PlotLastX; ++x) Guarded([&] { PutBits(filter::ResponseDb(PlotFrequency(x))); });
+        for (int x = PlotFirstX; x <= PlotLastX; ++x)
+            Guarded([&] { PutBits(filter::ResponseDb(PlotFrequency(x))); });
     }
     for (int i = 0; i < 6; ++i) {
         double f = r.LogUniform(1, 3e5);
@@ -256,9 +258,12 @@ int main(int argc, char** argv) {
     std::uint64_t first = 0;
     bool show = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc) cases = std::strtoull(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--first") == 0 && i + 1 < argc) first = std::strtoull(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--show") == 0) show = true;
+        if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc)
+            cases = std::strtoull(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--first") == 0 && i + 1 < argc)
+            first = std::strtoull(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--show") == 0)
+            show = true;
     }
     filter::InstallFpuEnvironment();
     filter::SetMathErrorHandler(RecordReport);

@@ -185,8 +185,9 @@ int main(int argc, char** argv) {
     std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS", "against bare");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         const Figures& f = figures[p];
-        std::printf("%-24s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB %8.2fx %6.2fx\n", programs[p].label, f.medianMs,
-                    f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / bare.medianMs, f.medianRssMiB / bare.medianRssMiB);
+        std::printf("%-24s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB %8.2fx %6.2fx\n", programs[p].label,
+                    f.medianMs, f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / bare.medianMs,
+                    f.medianRssMiB / bare.medianRssMiB);
     }
     const double timeRatio = designer.medianMs / bare.medianMs;
     const double memoryRatio = designer.medianRssMiB / bare.medianRssMiB;
@@ -196,8 +197,10 @@ int main(int argc, char** argv) {
     std::printf("%-34s %7.2fx %7.2fx %s\n", "peak memory against a bare window", memoryRatio, MemoryGoal,
                 memoryRatio <= MemoryGoal ? "met" : "NOT MET");
     std::printf("%-34s %7.2fx\n", "start-up against one label", designer.medianMs / label.medianMs);
-    std::printf("%-34s %7.2fx\n", "peak memory against one label", designer.medianRssMiB / label.medianRssMiB);
+    std::printf("%-34s %7.2fx\n", "peak memory against one label",
+                designer.medianRssMiB / label.medianRssMiB);
     std::printf("%-34s %7.2fx\n", "start-up, one label against bare", label.medianMs / bare.medianMs);
-    std::printf("%-34s %7.2fx\n", "peak memory, one label against bare", label.medianRssMiB / bare.medianRssMiB);
+    std::printf("%-34s %7.2fx\n", "peak memory, one label against bare",
+                label.medianRssMiB / bare.medianRssMiB);
     return 0;
 }

@@ -113,7 +113,8 @@ bool HasFlag(int argc, char** argv, const char* flag) {
 }  // namespace
 
 void CompareWithFloor(std::string label, std::string name, std::string floorName, double goalRatio) {
-    Comparisons().push_back({Kind::Floor, std::move(label), std::move(name), std::move(floorName), goalRatio});
+    Comparisons().push_back(
+        {Kind::Floor, std::move(label), std::move(name), std::move(floorName), goalRatio});
 }
 
 void ShowShare(std::string label, std::string name, std::string partName) {

@@ -377,9 +377,8 @@ FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {
     const DoubleDouble square = TwoProduct(w.hi, w.hi);
     const double halfSquare = 0.5 * square.hi;
     const double x = w.hi;
-    const double tail =
-        x * square.hi *
-        Fma(x, Fma(x, Fma(x, Fma(x, Fma(x, 1.0 / 40320, 1.0 / 5040), 1.0 / 720), 1.0 / 120), 1.0 / 24), 1.0 / 6);
+    const double high = Fma(x, Fma(x, 1.0 / 40320, 1.0 / 5040), 1.0 / 720);
+    const double tail = x * square.hi * Fma(x, Fma(x, Fma(x, high, 1.0 / 120), 1.0 / 24), 1.0 / 6);
     const double expLo = w.lo + 0.5 * square.lo + w.hi * w.lo + tail;
 
     const auto index = static_cast<std::int64_t>(k);

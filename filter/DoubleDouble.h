@@ -9,18 +9,16 @@
 //     double, so the extended-format result, which lies within that bound, rounds to it as well;
 //   - DoubleRoundingIsHarmless: an exact result known as p + e (p its double rounding) rounds the
 //     same way when it is first rounded to the 64-bit significand and then to double.
-// AccurateFunctions.h builds the sine, cosine, powers of ten and decibels on these.
 // When a test fails, or a value is outside the domain a fast path is written for, the caller falls
 // back to the extended evaluation, so the doubles produced are always exactly those it gives.
+// AccurateFunctions.h builds the sine, cosine, powers of ten and decibels on these helpers, and
+// the response's fast evaluation (Response.cpp) its steps.
 //
 // The fast paths need a fused multiply-add, and the extended format with a 64-bit significand as
 // the evaluation they reproduce; FastPathsAvailable() says whether both are there. Code using the
 // helpers below is compiled for FMA (FILTER_WITH_FMA) and is only entered when it says so.
 #pragma once
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "filter/Arithmetic.h"
@@ -73,23 +71,6 @@ FILTER_WITH_FMA inline DoubleDouble TwoProduct(double a, double b) {
     return {p, Fma(a, b, -p)};
 }
 
-FILTER_WITH_FMA inline DoubleDouble Normalised(DoubleDouble x) { return FastTwoSum(x.hi, x.lo); }
-
-FILTER_WITH_FMA inline DoubleDouble Sum(DoubleDouble x, DoubleDouble y) {
-    const DoubleDouble s = TwoSum(x.hi, y.hi);
-    return FastTwoSum(s.hi, s.lo + x.lo + y.lo);
-}
-
-FILTER_WITH_FMA inline DoubleDouble Product(DoubleDouble x, DoubleDouble y) {
-    const DoubleDouble p = TwoProduct(x.hi, y.hi);
-    return FastTwoSum(p.hi, p.lo + (x.hi * y.lo + x.lo * y.hi));
-}
-
-FILTER_WITH_FMA inline DoubleDouble Product(DoubleDouble x, double y) {
-    const DoubleDouble p = TwoProduct(x.hi, y);
-    return FastTwoSum(p.hi, p.lo + x.lo * y);
-}
-
 FILTER_WITH_FMA inline DoubleDouble Negated(DoubleDouble x) { return {-x.hi, -x.lo}; }
 
 // Stores into `rounded` the double that every real within `margin` of x rounds to, when there is
@@ -116,6 +97,8 @@ FILTER_WITH_FMA inline bool DoubleRoundingIsHarmless(double p, double e) {
 
 // The same for an e that is itself rounded (by about 2^-50 of it): the zone is widened, and exact
 // midpoints cannot be told.
-FILTER_WITH_FMA inline bool DoubleRoundingIsHarmlessLoose(double p, double e) { return Fma(e, 1 + 0x1p-9, p) == p; }
+FILTER_WITH_FMA inline bool DoubleRoundingIsHarmlessLoose(double p, double e) {
+    return Fma(e, 1 + 0x1p-9, p) == p;
+}
 
 }  // namespace filter::dd

@@ -145,7 +145,8 @@ FILTER_FAST double StoredSqrt(double x) {
 // to double: within 2^-63 (|x1 y1| + |x2 y2|) of the exact value, which the double-double sum
 // holds to about 2^-104. Gives false when that does not settle the double. Products that are zero
 // or tiny are left to the extended evaluation.
-FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, double sign, double& stored) {
+FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, double sign,
+                                   double& stored) {
     const DoubleDouble a = dd::TwoProduct(x1, y1);
     const DoubleDouble b = dd::TwoProduct(sign * x2, y2);
     if (!(std::fabs(a.hi) >= LowestExact && std::fabs(b.hi) >= LowestExact)) return false;
@@ -183,13 +184,15 @@ FILTER_FAST double StoredAngle(double f, double fs) {
     const double q = p.hi / fs;
     const double lo = (dd::Fma(-q, fs, p.hi) + p.lo) * (1 / fs);
     double stored;
-    if (std::fabs(p.hi) >= LowestExact && dd::RoundsUniquely({q, lo}, std::fabs(q) * 0x1p-62, stored)) [[likely]]
+    if (std::fabs(p.hi) >= LowestExact && dd::RoundsUniquely({q, lo}, std::fabs(q) * 0x1p-62, stored))
+        [[likely]]
         return stored;
     return ExtendedAngle(f, fs);
 }
 
 // Store(Cos(angle)) or Store(Sin(angle)) from a value within `error` of it.
-FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double), double angle) {
+FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double),
+                                       double angle) {
     double stored;
     if (dd::RoundsUniquely(value, std::fabs(value.hi) * dd::LibraryError + error, stored)) [[likely]]
         return stored;
