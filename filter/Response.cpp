@@ -279,6 +279,8 @@ FILTER_WITH_FMA bool FastResponseDb(double f, double& result) {
 
 }  // namespace
 
+double ResponseDbWithoutFastPath(double f) { return ExtendedResponseDb(f); }
+
 double ResponseDb(double f) {
     double result;
     if (dd::FastPathsAvailable() && FastResponseDb(f, result)) return result;

@@ -8,4 +8,8 @@ namespace filter {
 // (EInvalidOp, EZeroDivide, EOverflow). Equal numerator and denominator give exactly 0 dB.
 double ResponseDb(double f);
 
+// The same evaluation done the plain way, every step in the extended format. ResponseDb gives
+// exactly its results, reports and faults; it is here so that tests can hold the two together.
+double ResponseDbWithoutFastPath(double f);
+
 }  // namespace filter

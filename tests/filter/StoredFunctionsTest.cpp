@@ -1,4 +1,4 @@
-// The fast evaluations of the stored function values must give bit for bit the doubles of the
+// The fast evaluations (the stored function values and the response) must give bit for bit the doubles of the
 // extended-format evaluation they stand for. Each is compared with its defining expression over
 // many seeded arguments: the ranges the designer uses, wide log-uniform magnitudes, and arguments
 // next to the places where the fast kernels switch table entries or give up.
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "filter/Arithmetic.h"
+#include "filter/Recalculation.h"
+#include "filter/Response.h"
 
 namespace filter {
 namespace {
@@ -88,6 +90,66 @@ TEST(StoredFunctions, FastEvaluationsStoreExactlyWhatTheExtendedEvaluationStores
         }
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+enum class Ending { Value, InvalidOp, ZeroDivide, Overflow };
+
+struct Evaluation {
+    Ending ending = Ending::Value;
+    std::uint64_t bits = 0;
+};
+
+Evaluation Evaluate(double (*response)(double), double f) {
+    Evaluation e;
+    try {
+        e.bits = std::bit_cast<std::uint64_t>(response(f));
+    } catch (const EInvalidOp&) {
+        e.ending = Ending::InvalidOp;
+    } catch (const EZeroDivide&) {
+        e.ending = Ending::ZeroDivide;
+    } catch (const EOverflow&) {
+        e.ending = Ending::Overflow;
+    }
+    return e;
+}
+
+TEST(StoredFunctions, FastResponseGivesTheExtendedResultsAndFaults) {
+    std::mt19937_64 rng(1222);
+    const double plotFrequencies[] = {9.120108393559097, 10, 199.52623149688787, 1000, 95499.25860214369,
+                                      125892.54117941661};
+    int mismatches = 0;
+    for (int design = 0; design < 3000; ++design) {
+        FilterValues& s = FilterState;
+        s.Fs = design % 3 == 0 ? 96000.0 : LogUniform(rng, -20, 40, false);
+        s.a0 = design % 7 == 0 ? LogUniform(rng, -60, 60, true) : 1.0;
+        s.a = Uniform(rng, -1.2, 1.2);
+        s.d = Uniform(rng, -1, 1);
+        s.H = design % 5 == 0 ? LogUniform(rng, -40, 40, true) : Uniform(rng, -1, 10);
+        s.b0 = (1 + s.a) * s.H * 0.5 + 1;
+        s.b1 = s.a1 = (1 - s.a) * s.d;
+        s.b2 = -s.a - (1 + s.a) * s.H * 0.5;
+        s.a2 = -s.a;
+        if (design % 11 == 0) s.b0 = s.b1 = s.b2 = 0;  // the log10 singularity: reports, then -inf
+        for (int i = 0; i < 40; ++i) {
+            const double f = i < 6 ? plotFrequencies[i] : LogUniform(rng, -10, 24, i % 4 == 0);
+            const Evaluation fast = Evaluate(ResponseDb, f);
+            const Evaluation plain = Evaluate(ResponseDbWithoutFastPath, f);
+            if ((fast.ending != plain.ending || fast.bits != plain.bits) && ++mismatches <= 5) {
+                ADD_FAILURE() << std::hexfloat << "design " << design << " at " << f << ": fast "
+                              << std::bit_cast<double>(fast.bits) << " ending "
+                              << static_cast<int>(fast.ending) << ", extended "
+                              << std::bit_cast<double>(plain.bits) << " ending "
+                              << static_cast<int>(plain.ending);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
