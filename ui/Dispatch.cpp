@@ -1,8 +1,6 @@
 // The dispatch guard and the fault hook it reports to.
 #include "ui/Dispatch.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QWidget>
 
 #include "ui/MessageBox.h"
@@ -47,12 +45,6 @@ void ReportFault(std::exception_ptr fault) noexcept {
         }
     } catch (...) {
     }
-}
-
-void ReportFaultLater(std::exception_ptr fault) {
-    if (!fault) return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [fault] { ReportFault(fault); }, Qt::QueuedConnection);
 }
 
 void Dispatch(const std::function<void()>& handler) noexcept { ReportFault(CatchFault(handler)); }

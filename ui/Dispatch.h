@@ -25,10 +25,6 @@ std::exception_ptr CatchFault(const std::function<void()>& handler) noexcept;
 // An exception of no std::exception class reaches the hook as an UnknownFault.
 void ReportFault(std::exception_ptr fault) noexcept;
 
-// Reports the fault once the event in progress has been completed, never inside it: a paint must
-// end before a box can open.
-void ReportFaultLater(std::exception_ptr fault);
-
 // CatchFault and, if the handler faulted, ReportFault at once.
 void Dispatch(const std::function<void()>& handler) noexcept;
 
