@@ -11,8 +11,6 @@
 
 namespace filter {
 
-FilterValues FilterState;
-
 namespace {
 
 constexpr double Pi = 3.141592653589793;

@@ -1,4 +1,4 @@
-// Magnitude response of the stored section on the unit circle.
+// Magnitude response of a section on the unit circle.
 //
 // Every complex operation delivers both parts as doubles (each part is one checked formula in the
 // extended format, stored once), and the quotient forms p.re exactly as it forms |D|^2, so a
@@ -17,7 +17,7 @@
 #include "filter/Arithmetic.h"
 #include "filter/AccurateFunctions.h"
 #include "filter/DoubleDouble.h"
-#include "filter/Recalculation.h"
+#include "filter/FilterState.h"
 
 namespace filter {
 
@@ -64,9 +64,7 @@ Complex Polynomial(double c0, double c1, double c2, Complex z1, Complex z2) {
     return Sum(Sum(Real(c0), term1), term2);
 }
 
-double ExtendedResponseDb(double f) {
-    const FilterValues& s = FilterState;
-
+double ExtendedResponseDb(const FilterValues& s, double f) {
     const double theta = Store(Checked(MinusTwoPi) * f / s.Fs);
     const double twoTheta = Store(Checked(MinusFourPi) * f / s.Fs);
     const Complex z1 = UnitCirclePoint(theta);
@@ -234,9 +232,7 @@ bool IsFinite(double x) { return std::isfinite(x); }
 // The steps of ExtendedResponseDb, in its order. Gives false, before any report, for a state or
 // frequency outside what it is written for (values that are not finite, a rate that is not
 // positive, angles beyond the sine and cosine kernel).
-FILTER_WITH_FMA bool FastResponseDb(double f, double& result) {
-    const FilterValues& s = FilterState;
-    if (!(IsFinite(f) && IsFinite(s.Fs) && s.Fs > 0 && IsFinite(s.a0) && IsFinite(s.a1) && IsFinite(s.a2) &&
+FILTER_WITH_FMA bool FastResponseDb(const FilterValues& s, double f, double& result) {    if (!(IsFinite(f) && IsFinite(s.Fs) && s.Fs > 0 && IsFinite(s.a0) && IsFinite(s.a1) && IsFinite(s.a2) &&
           IsFinite(s.b0) && IsFinite(s.b1) && IsFinite(s.b2)))
         return false;
 
@@ -279,12 +275,16 @@ FILTER_WITH_FMA bool FastResponseDb(double f, double& result) {
 
 }  // namespace
 
-double ResponseDbWithoutFastPath(double f) { return ExtendedResponseDb(f); }
-
-double ResponseDb(double f) {
-    double result;
-    if (dd::FastPathsAvailable() && FastResponseDb(f, result)) return result;
-    return ExtendedResponseDb(f);
+double ResponseDbWithoutFastPath(const FilterValues& section, double f) {
+    return ExtendedResponseDb(section, f);
 }
+
+double ResponseDb(const FilterValues& section, double f) {
+    double result;
+    if (dd::FastPathsAvailable() && FastResponseDb(section, f, result)) return result;
+    return ExtendedResponseDb(section, f);
+}
+
+double ResponseDb(double f) { return ResponseDb(FilterState, f); }
 
 }  // namespace filter

@@ -14,7 +14,7 @@
 #include <typeinfo>
 
 #include "filter/Arithmetic.h"
-#include "filter/Recalculation.h"
+#include "filter/FilterState.h"
 #include "filter/Response.h"
 
 namespace {

@@ -71,13 +71,24 @@ TEST(Response, EqualNumeratorAndDenominatorGiveExactlyZeroAtEveryPlotFrequency) 
 }
 
 TEST(Response, UsesTheStoredLeadingDenominatorCoefficient) {
-    FilterState = FilterValues{};
-    FilterState.Fs = 48000;
-    FilterState.b0 = 2;
-    FilterState.a0 = 1;
-    EXPECT_NEAR(ResponseDb(1000), 6.020599913279624, 1e-12);
-    FilterState.a0 = 2;
-    EXPECT_EQ(ResponseDb(1000), 0.0);
+    FilterValues section;
+    section.Fs = 48000;
+    section.b0 = 2;
+    section.a0 = 1;
+    EXPECT_NEAR(ResponseDb(section, 1000), 6.020599913279624, 1e-12);
+    section.a0 = 2;
+    EXPECT_EQ(ResponseDb(section, 1000), 0.0);
+}
+
+// The plot's form reads the program-wide state at the time of the call, not a copy of it.
+TEST(Response, WithoutASectionReadsTheFilterStateAtTheCall) {
+    Design("4", "200", "200", "96000");
+    const FilterValues designed = FilterState;
+    EXPECT_EQ(DecimalText(ResponseDb(200)), "4.000000");
+    FilterState.b0 *= 2, FilterState.b1 *= 2, FilterState.b2 *= 2;
+    EXPECT_EQ(DecimalText(ResponseDb(200)), "10.020600");  // 4 dB and 20 log10 2
+    EXPECT_EQ(DecimalText(ResponseDb(designed, 200)), "4.000000");
+    FilterState = designed;
 }
 
 TEST(Response, ZeroNumeratorReportsTheSingularityOnEveryCall) {
@@ -121,12 +132,11 @@ TEST(Response, LimitsOfTheSection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FilterState = c.state;
         testing::MathReportRecorder recorder;
         Outcome outcome = Outcome::Value;
         double value = 0;
         try {
-            value = ResponseDb(c.f);
+            value = ResponseDb(c.state, c.f);
         } catch (const EInvalidOp&) {
             outcome = Outcome::InvalidOp;
         } catch (const EZeroDivide&) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "filter/Arithmetic.h"
-#include "filter/Recalculation.h"
+#include "filter/FilterState.h"
 #include "filter/Response.h"
 
 namespace filter {
@@ -105,10 +105,10 @@ struct Evaluation {
     std::uint64_t bits = 0;
 };
 
-Evaluation Evaluate(double (*response)(double), double f) {
+Evaluation Evaluate(double (*response)(const FilterValues&, double), const FilterValues& s, double f) {
     Evaluation e;
     try {
-        e.bits = std::bit_cast<std::uint64_t>(response(f));
+        e.bits = std::bit_cast<std::uint64_t>(response(s, f));
     } catch (const EInvalidOp&) {
         e.ending = Ending::InvalidOp;
     } catch (const EZeroDivide&) {
@@ -125,7 +125,7 @@ TEST(StoredFunctions, FastResponseGivesTheExtendedResultsAndFaults) {
                                       125892.54117941661};
     int mismatches = 0;
     for (int design = 0; design < 3000; ++design) {
-        FilterValues& s = FilterState;
+        FilterValues s;
         s.Fs = design % 3 == 0 ? 96000.0 : LogUniform(rng, -20, 40, false);
         s.a0 = design % 7 == 0 ? LogUniform(rng, -60, 60, true) : 1.0;
         s.a = Uniform(rng, -1.2, 1.2);
@@ -138,8 +138,8 @@ TEST(StoredFunctions, FastResponseGivesTheExtendedResultsAndFaults) {
         if (design % 11 == 0) s.b0 = s.b1 = s.b2 = 0;  // the log10 singularity: reports, then -inf
         for (int i = 0; i < 40; ++i) {
             const double f = i < 6 ? plotFrequencies[i] : LogUniform(rng, -10, 24, i % 4 == 0);
-            const Evaluation fast = Evaluate(ResponseDb, f);
-            const Evaluation plain = Evaluate(ResponseDbWithoutFastPath, f);
+            const Evaluation fast = Evaluate(ResponseDb, s, f);
+            const Evaluation plain = Evaluate(ResponseDbWithoutFastPath, s, f);
             if ((fast.ending != plain.ending || fast.bits != plain.bits) && ++mismatches <= 5) {
                 ADD_FAILURE() << std::hexfloat << "design " << design << " at " << f << ": fast "
                               << std::bit_cast<double>(fast.bits) << " ending "
