@@ -22,6 +22,9 @@
 #include "ui/MessageBox.h"
 #include "window/FilterWin.h"
 
+#include "support/FormEdits.h"
+#include "support/Recorders.h"
+
 namespace {
 
 using app_test::DuringNextRun;
@@ -37,30 +40,18 @@ bool AnyWindowVisible() {
     return false;
 }
 
-struct RecordedBox {
-    ui::MessageBoxRequest Request;
-    bool WindowVisible;  // whether any window of the program was on the screen meanwhile
-};
-
-class BoxRecorder {
+// Every box in place of the modal one, and whether a window of the program was on the screen
+// while it was "open".
+class BoxRecorder : public test_support::BoxRecorder {
 public:
-    BoxRecorder() : previous_(ui::SetMessageBoxFunction(Record)) { Boxes().clear(); }
-    ~BoxRecorder() { ui::SetMessageBoxFunction(previous_); }
-    static std::vector<RecordedBox>& Boxes() {
-        static std::vector<RecordedBox> boxes;
-        return boxes;
+    BoxRecorder() {
+        WindowVisible().clear();
+        WhileOpen() = [](const ui::MessageBoxRequest&) { WindowVisible().push_back(AnyWindowVisible()); };
     }
-    static std::vector<std::string> Texts() {
-        std::vector<std::string> texts;
-        for (const RecordedBox& box : Boxes()) texts.push_back(box.Request.Text);
-        return texts;
+    static std::vector<bool>& WindowVisible() {
+        static std::vector<bool> visible;
+        return visible;
     }
-
-private:
-    static void Record(const ui::MessageBoxRequest& request) {
-        Boxes().push_back({request, AnyWindowVisible()});
-    }
-    ui::MessageBoxFunction previous_;
 };
 
 int RunDesigner() {
@@ -70,12 +61,7 @@ int RunDesigner() {
 }
 
 // Lets the window repaint what the last change invalidated, as it does between a user's keystrokes.
-void LetTheWindowRepaint() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+void LetTheWindowRepaint() { test_support::FlushEvents(); }
 
 void WaitForTheDesigner() {
     ASSERT_NE(Form1, nullptr);
@@ -109,21 +95,16 @@ TEST(DesignerStart, OpensTheWindowWithEveryOutputFilledAndNoBox) {
         EXPECT_EQ(ui::Application->MainForm(), Form1);
         EXPECT_EQ(ui::Application->Title(), Title);
         EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
-        const std::vector<ui::TEdit*> outputs = {
-            Form1->Edit5,  Form1->Edit6,  Form1->Edit7,  Form1->Edit8,  Form1->Edit9,
-            Form1->Edit10, Form1->Edit11, Form1->Edit12, Form1->Edit13, Form1->Edit14,
-            Form1->Edit15, Form1->Edit16, Form1->Edit17, Form1->Edit18, Form1->Edit19,
-            Form1->Edit20, Form1->Edit21};
-        for (ui::TEdit* output : outputs) {
-            SCOPED_TRACE(output->objectName().toStdString());
-            EXPECT_FALSE(output->Text().empty());
+        for (const int n : test_support::EmissionOrder) {
+            SCOPED_TRACE("Edit" + std::to_string(n));
+            EXPECT_FALSE(test_support::EditOf(*Form1, n)->Text().empty());
         }
         EXPECT_EQ(Form1->Edit13->Text(), "100F94");
         EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(StepsRan());
-    EXPECT_TRUE(BoxRecorder::Boxes().empty());
+    EXPECT_TRUE(BoxRecorder::Requests().empty());
     EXPECT_EQ(Form1, nullptr) << "the application destroyed its window at the end";
 }
 
@@ -136,7 +117,7 @@ TEST(DesignerStart, ClosingTheWindowEndsTheProgramWithExitCode0) {
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(BoxRecorder::Boxes().empty());
+    EXPECT_TRUE(BoxRecorder::Requests().empty());
 }
 
 // A form whose construction faults, as the designer's would with other default inputs.
@@ -154,10 +135,10 @@ TEST(DesignerStart, AFaultDuringStartUpShowsItsBoxWithNoWindowAndEnds) {
     char* argv[] = {name, nullptr};
     EXPECT_EQ(app::RunApplication(1, argv, form), 0);
     EXPECT_EQ(form, nullptr);
-    ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
-    ExpectFaultBox(BoxRecorder::Boxes()[0].Request, "Floating point overflow.");
-    EXPECT_FALSE(BoxRecorder::Boxes()[0].WindowVisible);
-    EXPECT_EQ(BoxRecorder::Boxes()[0].Request.Owner, nullptr);
+    ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
+    ExpectFaultBox(BoxRecorder::Requests()[0], "Floating point overflow.");
+    EXPECT_FALSE(BoxRecorder::WindowVisible()[0]);
+    EXPECT_EQ(BoxRecorder::Requests()[0].Owner, nullptr);
 }
 
 // The box comes once, over the window; afterwards the window is active again, the arithmetic is
@@ -173,12 +154,12 @@ TEST(DesignerFaults, AFaultingRecalculationShowsOneBoxAndTheWindowGoesOn) {
         rate->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(rate, "+NA");
         LetTheWindowRepaint();
-        EXPECT_TRUE(BoxRecorder::Boxes().empty());
+        EXPECT_TRUE(BoxRecorder::Requests().empty());
         QTest::keyClicks(rate, "N");
 
-        ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
-        ExpectFaultBox(BoxRecorder::Boxes()[0].Request, "Invalid floating point operation.");
-        EXPECT_EQ(BoxRecorder::Boxes()[0].Request.Owner, Form1);
+        ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
+        ExpectFaultBox(BoxRecorder::Requests()[0], "Invalid floating point operation.");
+        EXPECT_EQ(BoxRecorder::Requests()[0].Owner, Form1);
         EXPECT_EQ(std::fegetround(), FE_TONEAREST);
         EXPECT_EQ(filter::CurrentFpuControl(), startUpControl);
         EXPECT_EQ(rate->Text(), "+NAN");
@@ -188,49 +169,9 @@ TEST(DesignerFaults, AFaultingRecalculationShowsOneBoxAndTheWindowGoesOn) {
         rate->selectAll();
         QTest::keyClicks(rate, "96000");
         LetTheWindowRepaint();
-        EXPECT_EQ(BoxRecorder::Boxes().size(), 1u);
+        EXPECT_EQ(BoxRecorder::Requests().size(), 1u);
         EXPECT_EQ(Form1->Edit6->Text(), "1.584893");
         EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
-    });
-    EXPECT_EQ(RunDesigner(), 0);
-    EXPECT_TRUE(StepsRan());
-}
-
-TEST(DesignerFaults, EachFaultClassShowsItsMessageWithAFullStop) {
-    struct Case {
-        const char* Name;
-        void (*Cause)();
-        void (*Undo)();
-        const char* Shown;
-    };
-    const Case cases[] = {
-        {"invalid operation", [] { Form1->Edit4->SetText("+NAN"); },
-         [] { Form1->Edit4->SetText("96000"); }, "Invalid floating point operation."},
-        {"overflow", [] { Form1->Edit2->SetText("1e-307"); },  // Q = 200 / 1e-307
-         [] { Form1->Edit2->SetText("200"); }, "Floating point overflow."},
-        {"division by zero",
-         [] {
-             const ui::TNotifyEvent recalculate = Form1->Edit1->OnChange;
-             Form1->Edit1->OnChange = [](ui::TObject*) { throw filter::EZeroDivide(); };
-             Form1->Edit1->SetText("5");
-             Form1->Edit1->OnChange = recalculate;
-         },
-         [] { Form1->Edit1->SetText("4"); }, "Floating point division by zero."},
-    };
-    const BoxRecorder boxes;
-    DuringNextRun([&cases] {
-        WaitForTheDesigner();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.Name);
-            BoxRecorder::Boxes().clear();
-            c.Cause();
-            ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
-            ExpectFaultBox(BoxRecorder::Boxes()[0].Request, c.Shown);
-            c.Undo();
-            LetTheWindowRepaint();
-            EXPECT_EQ(BoxRecorder::Boxes().size(), 1u);
-            EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
-        }
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(StepsRan());
@@ -243,47 +184,64 @@ TEST(DesignerReports, Log10OfZeroIsReportedAndGoesOnWithMinusInfinity) {
         WaitForTheDesigner();
         const filter::Extended value = filter::Log10(0.0);
         EXPECT_TRUE(std::isinf(value) && value < 0);
-        ASSERT_EQ(BoxRecorder::Boxes().size(), 1u);
-        ExpectReportBox(BoxRecorder::Boxes()[0].Request, "log10: SING error");
-        EXPECT_TRUE(BoxRecorder::Boxes()[0].WindowVisible);
+        ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
+        ExpectReportBox(BoxRecorder::Requests()[0], "log10: SING error");
+        EXPECT_TRUE(BoxRecorder::WindowVisible()[0]);
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(StepsRan());
 }
 
-// A report is no fault: the computation goes on, and the value it returned trips a fault later,
-// which the user sees second.
-TEST(DesignerReports, AReportComesBeforeTheFaultItLeadsTo) {
+// Each fault class shows its message with a full stop. A report is no fault: the computation goes
+// on, and the value it returned trips a fault later, which the user sees second. After the undo
+// the window designs normally with no box more.
+TEST(DesignerFaults, EachCauseShowsItsReportAndFaultInOrder) {
     struct Case {
         const char* Name;
         void (*Cause)();
-        const char* Report;
+        void (*Undo)();
+        const char* Report;  // nullptr: the fault comes alone
+        const char* Fault;
     };
     const Case cases[] = {
+        {"invalid operation", [] { Form1->Edit4->SetText("+NAN"); },
+         [] { Form1->Edit4->SetText("96000"); }, nullptr, "Invalid floating point operation."},
+        {"overflow", [] { Form1->Edit2->SetText("1e-307"); },  // Q = 200 / 1e-307
+         [] { Form1->Edit2->SetText("200"); }, nullptr, "Floating point overflow."},
+        {"division by zero",
+         [] {
+             const ui::TNotifyEvent recalculate = Form1->Edit1->OnChange;
+             Form1->Edit1->OnChange = [](ui::TObject*) { throw filter::EZeroDivide(); };
+             Form1->Edit1->SetText("5");
+             Form1->Edit1->OnChange = recalculate;
+         },
+         [] { Form1->Edit1->SetText("4"); }, nullptr, "Floating point division by zero."},
         // pow(10, +INF) reports and returns +INF; the code of b0 cannot convert it
         {"gain +INF in the recalculation", [] { Form1->Edit1->SetText("+INF"); },
-         "pow: OVERFLOW error"},
+         [] { Form1->Edit1->SetText("4"); }, "pow: OVERFLOW error", "Invalid floating point operation."},
         // b0 = b1 = b2 = 0: log10 of a zero magnitude, whose -INF level the plot cannot convert
         {"gain -400 dB in the plot",
          [] {
              Form1->Edit1->SetText("-400");
              LetTheWindowRepaint();
          },
-         "log10: SING error"},
+         [] { Form1->Edit1->SetText("4"); }, "log10: SING error", "Invalid floating point operation."},
     };
     const BoxRecorder boxes;
     DuringNextRun([&cases] {
         WaitForTheDesigner();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.Name);
-            BoxRecorder::Boxes().clear();
+            BoxRecorder::Requests().clear();
             c.Cause();
-            ASSERT_EQ(BoxRecorder::Boxes().size(), 2u);
-            ExpectReportBox(BoxRecorder::Boxes()[0].Request, c.Report);
-            ExpectFaultBox(BoxRecorder::Boxes()[1].Request, "Invalid floating point operation.");
-            Form1->Edit1->SetText("4");
+            const std::size_t count = c.Report ? 2 : 1;
+            ASSERT_EQ(BoxRecorder::Requests().size(), count);
+            if (c.Report) ExpectReportBox(BoxRecorder::Requests()[0], c.Report);
+            ExpectFaultBox(BoxRecorder::Requests()[count - 1], c.Fault);
+            c.Undo();
             LetTheWindowRepaint();
-            EXPECT_EQ(BoxRecorder::Boxes().size(), 2u);
+            EXPECT_EQ(BoxRecorder::Requests().size(), count);
+            EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
         }
     });
     EXPECT_EQ(RunDesigner(), 0);

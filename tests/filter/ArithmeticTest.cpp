@@ -11,7 +11,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "MathReports.h"
+#include "support/MathReports.h"
 
 namespace filter {
 namespace {
@@ -152,7 +152,7 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
     };
     for (const FunctionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::MathReportRecorder recorder;
+        test_support::MathReportRecorder recorder;
         const Extended value = c.call();
         EXPECT_TRUE(c.check(value)) << static_cast<double>(value);
         if (c.report == nullptr) {

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "MathReports.h"
-#include "RecordingSink.h"
+#include "support/MathReports.h"
+#include "support/RecordingSink.h"
 
 namespace filter {
 namespace {
 
-using testing::Recalculate;
-using testing::RunEnd;
+using test_support::Recalculate;
+using test_support::RunEnd;
 
 // The texts of a completed run, in emission order.
 using Texts = std::vector<std::string>;
 
-Texts TextsOf(const testing::RunResult& run) {
+Texts TextsOf(const test_support::RunResult& run) {
     Texts texts;
     for (const auto& [field, text] : run.emitted) texts.push_back(text);
     return texts;
@@ -138,7 +138,7 @@ TEST(Recalculation, FaultsEndTheRunWhereTheyArise) {
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
-        testing::MathReportRecorder recorder;
+        test_support::MathReportRecorder recorder;
         const auto run = Recalculate(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
         EXPECT_EQ(run.end, c.end);
         EXPECT_EQ(TextsOf(run), c.texts);

@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "MathReports.h"
-#include "RecordingSink.h"
+#include "support/MathReports.h"
+#include "support/RecordingSink.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "filter/ValueText.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
 void Design(const char* gain, const char* bw, const char* fc, const char* fs) {
-    ASSERT_EQ(testing::Recalculate(gain, bw, fc, fs).end, testing::RunEnd::Completed);
+    ASSERT_EQ(test_support::Recalculate(gain, bw, fc, fs).end, test_support::RunEnd::Completed);
 }
 
 double PlotFrequency(int x) { return Store(Pow(10.0, Store(Checked(x - 30) * 0.01 + 1))); }
@@ -96,7 +96,7 @@ TEST(Response, ZeroNumeratorReportsTheSingularityOnEveryCall) {
     ASSERT_EQ(FilterState.b0, 0.0);
     ASSERT_EQ(FilterState.b1, 0.0);
     ASSERT_EQ(FilterState.b2, 0.0);
-    testing::MathReportRecorder recorder;
+    test_support::MathReportRecorder recorder;
     EXPECT_EQ(ResponseDb(PlotFrequency(26)), -Inf);
     EXPECT_EQ(ResponseDb(1000), -Inf);
     EXPECT_EQ(recorder.Reports(), (std::vector<std::string>{"log10: SING error", "log10: SING error"}));
@@ -132,7 +132,7 @@ TEST(Response, LimitsOfTheSection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::MathReportRecorder recorder;
+        test_support::MathReportRecorder recorder;
         Outcome outcome = Outcome::Value;
         double value = 0;
         try {

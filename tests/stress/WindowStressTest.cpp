@@ -26,20 +26,15 @@
 #include "ui/MessageBox.h"
 #include "window/FilterWin.h"
 
+#include "support/FormEdits.h"
+#include "support/Recorders.h"
+
 namespace {
 
 using Texts = std::array<std::string, 4>;
 
-constexpr std::array<ui::TEdit* TForm1::*, 21> EditMembers = {
-    &TForm1::Edit1,  &TForm1::Edit2,  &TForm1::Edit3,  &TForm1::Edit4,  &TForm1::Edit5,
-    &TForm1::Edit6,  &TForm1::Edit7,  &TForm1::Edit8,  &TForm1::Edit9,  &TForm1::Edit10,
-    &TForm1::Edit11, &TForm1::Edit12, &TForm1::Edit13, &TForm1::Edit14, &TForm1::Edit15,
-    &TForm1::Edit16, &TForm1::Edit17, &TForm1::Edit18, &TForm1::Edit19, &TForm1::Edit20,
-    &TForm1::Edit21};
-
-// The edit of each output, in the order the recalculation emits them.
-constexpr std::array<int, filter::OutputFieldCount> EmissionOrder = {5,  6,  7,  8,  9,  10, 13, 11, 14,
-                                                                     12, 15, 16, 19, 17, 20, 18, 21};
+using test_support::EmissionOrder;
+using test_support::FlushEvents;
 
 // Texts a user might paste: numbers, the special words, the range limits and plain junk.
 constexpr std::string_view PastedTexts[] = {
@@ -66,19 +61,13 @@ bool IsFaultBox(const std::string& text) { return text.starts_with("Invalid") ||
 
 // Records every box and dismisses it at once. Some boxes first run the pending events, as the
 // nested loop of a real box does, so that paints fall inside a recalculation waiting on a report.
-class BoxRecorder {
+class BoxRecorder : public test_support::BoxRecorder {
 public:
-    explicit BoxRecorder(std::uint32_t seed) : previous_(ui::SetMessageBoxFunction(Show)) {
-        Boxes().clear();
+    explicit BoxRecorder(std::uint32_t seed) {
         Random().seed(seed);
-    }
-    ~BoxRecorder() { ui::SetMessageBoxFunction(previous_); }
-    BoxRecorder(const BoxRecorder&) = delete;
-    BoxRecorder& operator=(const BoxRecorder&) = delete;
-
-    static std::vector<std::string>& Boxes() {
-        static std::vector<std::string> boxes;
-        return boxes;
+        WhileOpen() = [](const ui::MessageBoxRequest&) {
+            if (Random()() % 3 == 0) QCoreApplication::processEvents();
+        };
     }
 
 private:
@@ -86,11 +75,6 @@ private:
         static std::minstd_rand random;
         return random;
     }
-    static void Show(const ui::MessageBoxRequest& request) {
-        Boxes().push_back(request.Text);
-        if (Random()() % 3 == 0) QCoreApplication::processEvents();
-    }
-    ui::MessageBoxFunction previous_;
 };
 
 class TextsSink : public filter::OutputSink {
@@ -126,18 +110,11 @@ Outcome FreshRun(const Texts& t) {
     return outcome;
 }
 
-void FlushEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 class WindowStress : public ::testing::TestWithParam<std::uint32_t> {
 protected:
     WindowStress() : boxes(GetParam()), random(GetParam()) {}
 
-    ui::TEdit* Edit(int number) { return form.*EditMembers.at(static_cast<std::size_t>(number - 1)); }
+    ui::TEdit* Edit(int number) { return test_support::EditOf(form, number); }
 
     Texts InputTexts() { return {Edit(1)->Text(), Edit(2)->Text(), Edit(3)->Text(), Edit(4)->Text()}; }
 
@@ -293,7 +270,7 @@ TEST_P(WindowStress, OutputsMatchAFreshRunOfTheFinalTextsAndTheWindowCarriesOn) 
         faultingRuns += fault.empty() ? 0 : 1;
     }
     int faultBoxes = 0;
-    for (const std::string& text : BoxRecorder::Boxes()) {
+    for (const std::string& text : BoxRecorder::Texts()) {
         EXPECT_TRUE(ProgramBoxTexts().contains(text)) << "box: " << text;
         faultBoxes += IsFaultBox(text) ? 1 : 0;
     }

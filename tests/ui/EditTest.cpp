@@ -9,7 +9,7 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "FaultRecorder.h"
+#include "support/Recorders.h"
 
 namespace ui {
 namespace {
@@ -68,7 +68,7 @@ TEST(Edit, OneChangeEventPerChangeAndNoneForTheSameText) {
 }
 
 TEST(Edit, AFaultingChangeHandlerIsReportedAndTheFieldGoesOn) {
-    const FaultRecorder faults;
+    const test_support::FaultRecorder faults;
     TEdit edit;
     int runs = 0;
     edit.OnChange = [&](TObject*) {

@@ -8,37 +8,15 @@
 #include <QTest>
 #include <QWidget>
 #include <stdexcept>
-#include <vector>
 
 #include "ui/Application.h"
+
+#include "support/Recorders.h"
 
 namespace ui {
 namespace {
 
-// Takes the place of the modal box; like a real box it takes the activation while it is "open".
-class BoxRecorder {
-public:
-    BoxRecorder() : previous_(SetMessageBoxFunction(Record)) { Requests().clear(); }
-    ~BoxRecorder() { SetMessageBoxFunction(previous_); }
-
-    static std::vector<MessageBoxRequest>& Requests() {
-        static std::vector<MessageBoxRequest> requests;
-        return requests;
-    }
-    static inline QWidget* Box = nullptr;
-
-private:
-    static void Record(const MessageBoxRequest& request) {
-        Requests().push_back(request);
-        if (Box) {
-            Box->show();
-            Box->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(Box));
-            Box->hide();
-        }
-    }
-    MessageBoxFunction previous_;
-};
+using test_support::BoxRecorder;
 
 TEST(ShowFault, TheMessageWithAFullStopCaptionedWithTheTitle) {
     struct Case {
@@ -76,9 +54,15 @@ TEST(ShowFault, TheWindowActiveBeforeIsActiveAgainAfterwards) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     const BoxRecorder boxes;
-    BoxRecorder::Box = &box;
+    // Like a real box, the recorded one takes the activation while it is "open".
+    BoxRecorder::WhileOpen() = [&box](const MessageBoxRequest&) {
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+    };
     ShowFault(std::runtime_error("Floating point overflow"));
-    BoxRecorder::Box = nullptr;
+    BoxRecorder::WhileOpen() = nullptr;
 
     ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
     EXPECT_EQ(BoxRecorder::Requests().front().Owner, &window) << "the box stands over the window";

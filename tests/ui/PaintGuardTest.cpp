@@ -19,57 +19,13 @@
 #include "ui/MessageBox.h"
 #include "ui/PaintBox.h"
 
+#include "support/Recorders.h"
+
 namespace ui {
 namespace {
 
-void FlushEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-// Boxes and faults in the order they reached the user, each marked when it came during a paint.
-class Recorder {
-public:
-    Recorder() : box_(SetMessageBoxFunction(RecordBox)), fault_(SetFaultHook(RecordFault)) {
-        Log().clear();
-        WhileBoxOpen() = nullptr;
-    }
-    ~Recorder() {
-        SetMessageBoxFunction(box_);
-        SetFaultHook(fault_);
-        WhileBoxOpen() = nullptr;
-    }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    static std::vector<std::string>& Log() {
-        static std::vector<std::string> log;
-        return log;
-    }
-    // Run while the next box is "open", as the nested loop of a real box would run events.
-    static std::function<void()>& WhileBoxOpen() {
-        static std::function<void()> action;
-        return action;
-    }
-    static inline TPaintBox* Box = nullptr;
-
-private:
-    static std::string Mark() { return Box && Box->Painter() ? " (during paint)" : ""; }
-    static void RecordBox(const MessageBoxRequest& request) {
-        Log().push_back("box " + request.Text + Mark());
-        if (auto action = std::exchange(WhileBoxOpen(), nullptr)) {
-            action();
-            Log().push_back("closed " + request.Text);
-        }
-    }
-    static void RecordFault(const std::exception& fault) {
-        Log().push_back(std::string("fault ") + fault.what() + Mark());
-    }
-    MessageBoxFunction box_;
-    FaultHook fault_;
-};
+using test_support::FlushEvents;
+using test_support::ShownRecorder;
 
 void AskForBox(const std::string& text) {
     MessageBoxRequest request;
@@ -79,11 +35,11 @@ void AskForBox(const std::string& text) {
 
 class PaintGuardTest : public ::testing::Test {
 protected:
+    // Boxes and faults in the order they reached the user, each marked when it came during a paint.
     PaintGuardTest() {
         box.resize(20, 20);
-        Recorder::Box = &box;
+        ShownRecorder::Mark() = [this] { return box.Painter() ? std::string(" (during paint)") : ""; };
     }
-    ~PaintGuardTest() override { Recorder::Box = nullptr; }
 
     // Paints: a red square, then the boxes asked for, then the fault if one is given.
     void PaintAsking(std::vector<std::string> boxes, std::string fault = "") {
@@ -100,15 +56,15 @@ protected:
 
     // One paint and the events after it; returns what the paint showed once they had run.
     std::vector<std::string> Paint() {
-        Recorder::Log().clear();
+        ShownRecorder::Log().clear();
         image = QImage(box.size(), QImage::Format_RGB32);
         box.render(&image);
-        duringPaint = Recorder::Log();
+        duringPaint = ShownRecorder::Log();
         FlushEvents();
-        return Recorder::Log();
+        return ShownRecorder::Log();
     }
 
-    Recorder recorder;
+    ShownRecorder shown;
     TPaintBox box;
     QImage image;
     std::vector<std::string> duringPaint;
@@ -134,7 +90,7 @@ TEST_F(PaintGuardTest, BoxesOfAPaintThatDoesNotFaultFollowItToo) {
 
 TEST_F(PaintGuardTest, BoxesOutsideAPaintAreShownAtOnce) {
     AskForBox("now");
-    EXPECT_EQ(Recorder::Log(), std::vector<std::string>{"box now"});
+    EXPECT_EQ(ShownRecorder::Log(), std::vector<std::string>{"box now"});
 }
 
 // A sequence of paints with what each one shows: a paint repeating the previous paint's boxes and
@@ -171,7 +127,7 @@ TEST_F(PaintGuardTest, RepeatingPaintShowsNothingUntilTheBoxIsInvalidated) {
 // the first paint's fault has been shown.
 TEST_F(PaintGuardTest, BoxesOfAPaintDuringAnOpenBoxWaitTheirTurn) {
     PaintAsking({"first report"}, "first fault");
-    Recorder::WhileBoxOpen() = [this] {
+    ShownRecorder::WhileNextBoxOpen() = [this] {
         box.Invalidate();
         PaintAsking({"second report"});
         QImage other(box.size(), QImage::Format_RGB32);

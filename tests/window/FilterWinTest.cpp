@@ -19,65 +19,19 @@
 #include "ui/Dispatch.h"
 #include "ui/Form.h"
 
+#include "support/FormEdits.h"
+#include "support/MathReports.h"
+#include "support/Recorders.h"
+
 namespace {
 
-// Collects what the dispatch guard hands on, in place of the fault box.
-class FaultRecorder {
-public:
-    FaultRecorder() : previous_(ui::SetFaultHook(Record)) { Messages().clear(); }
-    ~FaultRecorder() { ui::SetFaultHook(previous_); }
-    static std::vector<std::string>& Messages() {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-
-private:
-    static void Record(const std::exception& fault) { Messages().push_back(fault.what()); }
-    ui::FaultHook previous_;
-};
-
-// Collects the reports of the mathematical functions, in place of their box.
-class ReportRecorder {
-public:
-    ReportRecorder() : previous_(filter::SetMathErrorHandler(Record)) { Texts().clear(); }
-    ~ReportRecorder() { filter::SetMathErrorHandler(previous_); }
-    static std::vector<std::string>& Texts() {
-        static std::vector<std::string> texts;
-        return texts;
-    }
-
-private:
-    static void Record(const char* text) { Texts().push_back(text); }
-    filter::MathErrorHandler previous_;
-};
-
-constexpr std::array<ui::TEdit* TForm1::*, 21> EditMembers = {
-    &TForm1::Edit1,  &TForm1::Edit2,  &TForm1::Edit3,  &TForm1::Edit4,  &TForm1::Edit5,
-    &TForm1::Edit6,  &TForm1::Edit7,  &TForm1::Edit8,  &TForm1::Edit9,  &TForm1::Edit10,
-    &TForm1::Edit11, &TForm1::Edit12, &TForm1::Edit13, &TForm1::Edit14, &TForm1::Edit15,
-    &TForm1::Edit16, &TForm1::Edit17, &TForm1::Edit18, &TForm1::Edit19, &TForm1::Edit20,
-    &TForm1::Edit21};
-
-constexpr std::array<ui::TLabel* TForm1::*, 15> LabelMembers = {
-    &TForm1::Label1,  &TForm1::Label2,  &TForm1::Label3,  &TForm1::Label4,  &TForm1::Label5,
-    &TForm1::Label6,  &TForm1::Label7,  &TForm1::Label8,  &TForm1::Label9,  &TForm1::Label10,
-    &TForm1::Label11, &TForm1::Label12, &TForm1::Label13, &TForm1::Label14, &TForm1::Label15};
-
-// The outputs in the order the recalculation emits them, by edit number.
-constexpr std::array<int, 17> EmissionOrder = {5,  6,  7,  8,  9,  10, 13, 11, 14,
-                                               12, 15, 16, 19, 17, 20, 18, 21};
-
-void FlushEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using test_support::EmissionOrder;
+using test_support::FlushEvents;
 
 class DesignerWindow : public ::testing::Test {
 protected:
-    ui::TEdit* Edit(int number) { return form.*EditMembers.at(number - 1); }
-    ui::TLabel* Label(int number) { return form.*LabelMembers.at(number - 1); }
+    ui::TEdit* Edit(int number) { return test_support::EditOf(form, number); }
+    ui::TLabel* Label(int number) { return test_support::LabelOf(form, number); }
 
     void ShowAndActivate() {
         form.show();
@@ -106,8 +60,8 @@ protected:
         for (int n = 5; n <= 21; ++n) Edit(n)->SetText("old");
     }
 
-    FaultRecorder faults;
-    ReportRecorder reports;
+    test_support::FaultRecorder faults;
+    test_support::MathReportRecorder reports;
     TForm1 form{nullptr};
     int recalculations = 0;
     int paints = 0;
@@ -235,7 +189,7 @@ TEST_F(DesignerWindow, StartUpOutputs) {
         EXPECT_EQ(Edit(s.Edit)->Text(), s.Text);
     }
     EXPECT_TRUE(faults.Messages().empty());
-    EXPECT_TRUE(reports.Texts().empty());
+    EXPECT_TRUE(reports.Reports().empty());
 }
 
 // An emptied input reads as zero: no bandwidth gives Q 0, no sampling rate designs at 1 Hz.
@@ -262,7 +216,7 @@ TEST_F(DesignerWindow, ClearingAnInput) {
         Edit(c.Input)->SetText(c.Input == 2 ? "200" : "96000");
     }
     EXPECT_TRUE(faults.Messages().empty());
-    EXPECT_TRUE(reports.Texts().empty());
+    EXPECT_TRUE(reports.Reports().empty());
 }
 
 // Every action on an input text is one change, and so one recalculation; writing the text a field
@@ -351,12 +305,12 @@ TEST_F(DesignerWindow, FaultLeavesTheFieldsAsFarAsTheRunGot) {
         FlushEvents();
         paints = 0;
         faults.Messages().clear();
-        reports.Texts().clear();
+        reports.Reports().clear();
 
         Edit(c.Input)->SetText(c.Text);
 
         ASSERT_EQ(faults.Messages(), std::vector<std::string>{"Invalid floating point operation"});
-        EXPECT_EQ(int(reports.Texts().size()), c.Reports);
+        EXPECT_EQ(int(reports.Reports().size()), c.Reports);
         for (int k = 1; k <= 17; ++k) {
             SCOPED_TRACE("output " + std::to_string(k));
             const std::string shown = Edit(EmissionOrder[k - 1])->Text();

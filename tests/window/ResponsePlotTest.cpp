@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,8 @@
 #include "ui/PaintBox.h"
 #include "window/FilterWin.h"
 
+#include "support/Recorders.h"
+
 namespace {
 
 constexpr int BoxWidth = 453;
@@ -38,18 +42,10 @@ struct DiscardingSink : filter::OutputSink {
     void Emit(filter::OutputField, std::string_view) override {}
 };
 
-// What reached the user, in order: boxes by their text, faults by class and message.
-std::vector<std::string>& Shown() {
-    static std::vector<std::string> shown;
-    return shown;
-}
+using test_support::FlushEvents;
+using test_support::ShownRecorder;
 
-void RecordBox(const ui::MessageBoxRequest& request) { Shown().push_back("box: " + request.Text); }
-
-void RecordFault(const std::exception& fault) {
-    const bool invalidOp = dynamic_cast<const filter::EInvalidOp*>(&fault) != nullptr;
-    Shown().push_back((invalidOp ? "EInvalidOp: " : "fault: ") + std::string(fault.what()));
-}
+std::vector<std::string>& Shown() { return ShownRecorder::Log(); }
 
 // A report goes to a message box of its own, as the application shows it.
 void ReportInABox(const char* text) {
@@ -58,39 +54,21 @@ void ReportInABox(const char* text) {
     ui::ShowMessageBox(request);
 }
 
-// Puts recorders in place of the boxes, the fault display and the report display.
+// Recorders in place of the boxes and the fault display; the reports go to boxes.
 class Recorders {
-public:
-    Recorders()
-        : box_(ui::SetMessageBoxFunction(RecordBox)),
-          fault_(ui::SetFaultHook(RecordFault)),
-          report_(filter::SetMathErrorHandler(ReportInABox)) {
-        Shown().clear();
-    }
-    ~Recorders() {
-        ui::SetMessageBoxFunction(box_);
-        ui::SetFaultHook(fault_);
-        filter::SetMathErrorHandler(report_);
-    }
-    Recorders(const Recorders&) = delete;
-    Recorders& operator=(const Recorders&) = delete;
-
-private:
-    ui::MessageBoxFunction box_;
-    ui::FaultHook fault_;
-    filter::MathErrorHandler report_;
+    ShownRecorder shown_;
+    test_support::ScopedHook<filter::MathErrorHandler, filter::SetMathErrorHandler> reports_{ReportInABox};
 };
 
 // What a paint of a design with b0 = b1 = b2 = 0 shows: the log10 report, then the fault.
 std::vector<std::string> SingReportThenInvalidOp() {
-    return {"box: log10: SING error", "EInvalidOp: Invalid floating point operation"};
+    return {"box log10: SING error", "fault Invalid floating point operation"};
 }
 
-void FlushEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+// The fault of such a paint is the invalid operation itself, not another class with its text.
+void ExpectOnlyInvalidOpFaults() {
+    for (const std::type_index& type : ShownRecorder::FaultTypes())
+        EXPECT_EQ(type, std::type_index(typeid(filter::EInvalidOp)));
 }
 
 struct Plot {
@@ -432,6 +410,7 @@ TEST_F(ResponsePlot, NonFiniteLevelEndsThePaintBeforeTheCurve) {
     const Plot plot = Paint();
     EXPECT_TRUE(plot.duringPaint.empty());
     EXPECT_EQ(plot.shown, SingReportThenInvalidOp());
+    ExpectOnlyInvalidOpFaults();
     ExpectFrameAndGrid(plot.image);
     EXPECT_TRUE(PixelsOf(plot.image, ui::clRed).empty());
     int differing = 0;
@@ -502,6 +481,7 @@ TEST_F(ResponsePlot, TypedFaultingGainShowsOnceAndTheWindowCarriesOn) {
     QTest::keyClicks(form.Edit1, "-400");
     for (int i = 0; i < 3; ++i) FlushEvents();
     EXPECT_EQ(Shown(), SingReportThenInvalidOp());
+    ExpectOnlyInvalidOpFaults();
     form.Bode->update();  // uncovered again, without a change of the design
     FlushEvents();
     EXPECT_EQ(Shown().size(), 2u);

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "filter/Arithmetic.h"
+#include "support/ScopedHook.h"
 
-namespace filter::testing {
+namespace test_support {
 
 // Installs a recorder for the lifetime of the object; the previous handler comes back afterwards.
 class MathReportRecorder {
 public:
-    MathReportRecorder() : previous_(SetMathErrorHandler(&Record)) { Reports().clear(); }
-    ~MathReportRecorder() { SetMathErrorHandler(previous_); }
-    MathReportRecorder(const MathReportRecorder&) = delete;
-    MathReportRecorder& operator=(const MathReportRecorder&) = delete;
+    MathReportRecorder() { Reports().clear(); }
 
     static std::vector<std::string>& Reports() {
         static std::vector<std::string> reports;
@@ -23,7 +21,7 @@ public:
 
 private:
     static void Record(const char* text) { Reports().emplace_back(text); }
-    MathErrorHandler previous_;
+    ScopedHook<filter::MathErrorHandler, filter::SetMathErrorHandler> hook_{Record};
 };
 
-}  // namespace filter::testing
+}  // namespace test_support

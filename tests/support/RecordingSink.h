@@ -9,21 +9,21 @@
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 
-namespace filter::testing {
+namespace test_support {
 
-class RecordingSink : public OutputSink {
+class RecordingSink : public filter::OutputSink {
 public:
-    void Emit(OutputField field, std::string_view text) override {
+    void Emit(filter::OutputField field, std::string_view text) override {
         emitted.emplace_back(field, std::string(text));
     }
-    std::vector<std::pair<OutputField, std::string>> emitted;
+    std::vector<std::pair<filter::OutputField, std::string>> emitted;
 };
 
 enum class RunEnd { Completed, InvalidOp, ZeroDivide, Overflow };
 
 struct RunResult {
     RunEnd end;
-    std::vector<std::pair<OutputField, std::string>> emitted;
+    std::vector<std::pair<filter::OutputField, std::string>> emitted;
 };
 
 inline RunResult Recalculate(std::string_view gain, std::string_view bw, std::string_view fc,
@@ -31,15 +31,15 @@ inline RunResult Recalculate(std::string_view gain, std::string_view bw, std::st
     RecordingSink sink;
     RunEnd end = RunEnd::Completed;
     try {
-        RecalculateFilter(gain, bw, fc, fs, sink);
-    } catch (const EInvalidOp&) {
+        filter::RecalculateFilter(gain, bw, fc, fs, sink);
+    } catch (const filter::EInvalidOp&) {
         end = RunEnd::InvalidOp;
-    } catch (const EZeroDivide&) {
+    } catch (const filter::EZeroDivide&) {
         end = RunEnd::ZeroDivide;
-    } catch (const EOverflow&) {
+    } catch (const filter::EOverflow&) {
         end = RunEnd::Overflow;
     }
     return {end, std::move(sink.emitted)};
 }
 
-}  // namespace filter::testing
+}  // namespace test_support
