@@ -145,6 +145,8 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"pow 210", [] { return Pow(10.0, 210.0); }, is(0xc.2abf989935ddc02p+694L), nullptr},
         {"pow 210 stored", [] { return static_cast<Extended>(Store(Pow(10.0, 210.0))); },
          is(0x1.8557f31326bbcp+697), nullptr},
+        // From 256 on, whole exponents go to powl too (repeated multiplication gives ...e91p+847).
+        {"pow 256", [] { return Pow(10.0, 256.0); }, is(0xa.a7eebfb9df9de8ep+847L), nullptr},
         {"pow 0.2", [] { return Pow(10.0, 0.2); },
          [](Extended v) { return Store(v) == 1.5848931924611136; }, nullptr},
         {"pow 308.25 stays finite", [] { return Pow(10.0, 308.25); },
@@ -158,6 +160,7 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"cos 1e16", [] { return Cos(1e16); }, isNaN(false), nullptr},
         {"sin -inf", [] { return Sin(-Inf); }, isNaN(false), nullptr},
         {"cos -NaN", [] { return Cos(-NaN); }, isNaN(false), nullptr},
+        {"tan 2^53", [] { return Tan(9007199254740992.0); }, isNaN(false), nullptr},
         {"tan just below 2^53", [] { return Tan(9007199254740991.0); },
          [](Extended v) { return std::isfinite(v); }, nullptr},
         {"log10 0", [] { return Log10(0.0); }, is(-Inf), "log10: SING error"},
