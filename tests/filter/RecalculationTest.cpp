@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/ValueText.h"
 #include "support/MathReports.h"
 #include "support/RecordingSink.h"
 
@@ -243,23 +244,59 @@ TEST(Recalculation, SameTextsGiveTheSameStateWhateverRanBefore) {
     }
 }
 
-TEST(Recalculation, ArbitraryTextsCompleteOrEndWithOneFault) {
+// The value behind each output, in emission order, and whether the output is its code.
+struct Source {
+    double FilterValues::*value;
+    bool code;
+};
+constexpr Source Sources[OutputFieldCount] = {
+    {&FilterValues::Q, false},  {&FilterValues::GainLin, false}, {&FilterValues::a, false},
+    {&FilterValues::H, false},  {&FilterValues::d, false},       {&FilterValues::b0, false},
+    {&FilterValues::b0, true},  {&FilterValues::b1, false},      {&FilterValues::b1, true},
+    {&FilterValues::b2, false}, {&FilterValues::b2, true},       {&FilterValues::a0, false},
+    {&FilterValues::a0, true},  {&FilterValues::a1, false},      {&FilterValues::a1, true},
+    {&FilterValues::a2, false}, {&FilterValues::a2, true}};
+
+// Checks each text the moment it is emitted against the value then stored: a value is stored
+// before its texts are made.
+class StoredValueSink : public OutputSink {
+public:
+    void Emit(OutputField field, std::string_view text) override {
+        const std::size_t i = count++;
+        EXPECT_EQ(field, static_cast<OutputField>(i));
+        EXPECT_LE(text.size(), 47u);
+        if (i >= OutputFieldCount) return;
+        const double value = FilterState.*Sources[i].value;
+        EXPECT_EQ(text, Sources[i].code ? CoefficientCode(value) : DecimalText(value)) << "output " << i;
+    }
+    std::size_t count = 0;
+};
+
+// Whatever the texts, a run either completes with seventeen texts or ends with one fault before
+// them, and every text emitted, also before a fault, is the text of the value stored.
+TEST(Recalculation, ArbitraryTextsGiveTheTextsOfTheStoredValues) {
     const std::string huge(1 << 20, '7');
     const std::string thousandDigits = "0." + std::string(1000, '3');
-    const char* const texts[] = {"", " ", "-", "+", ".", "-.", "+INF", "-NAN", "+IN", "1e99999",
-                                 "-1e-99999", "\t\n1,5", "0x1A", "abc", "1e", "9e307"};
-    for (const char* text : texts) {
+    const std::string texts[] = {"", " ", "-", "+", ".", "-.", "+INF", "-NAN", "+IN", "1e99999",
+                                 "-1e-99999", "\t\n1,5", "0x1A", "abc", "1e", "9e307", "-0",
+                                 "4.9e-324", huge, thousandDigits};
+    for (const std::string& text : texts) {
         for (int slot = 0; slot < 4; ++slot) {
             std::string inputs[4] = {"4", "200", "200", "96000"};
             inputs[slot] = text;
-            SCOPED_TRACE("slot " + std::to_string(slot) + " text '" + text + "'");
-            const auto run = Recalculate(inputs[0], inputs[1], inputs[2], inputs[3]);
-            if (run.end == RunEnd::Completed) {
-                EXPECT_EQ(run.emitted.size(), OutputFieldCount);
-            } else {
-                EXPECT_LT(run.emitted.size(), OutputFieldCount);
+            SCOPED_TRACE("slot " + std::to_string(slot) + " text '" + text.substr(0, 20) + "'");
+            StoredValueSink sink;
+            bool completed = true;
+            try {
+                RecalculateFilter(inputs[0], inputs[1], inputs[2], inputs[3], sink);
+            } catch (const EMathError&) {
+                completed = false;
             }
-            for (const auto& [field, emitted] : run.emitted) EXPECT_LE(emitted.size(), 47u);
+            if (completed) {
+                EXPECT_EQ(sink.count, OutputFieldCount);
+            } else {
+                EXPECT_LT(sink.count, OutputFieldCount);
+            }
         }
     }
     EXPECT_EQ(Recalculate(huge, huge, huge, huge).end, RunEnd::InvalidOp);  // +inf gain
