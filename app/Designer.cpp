@@ -18,7 +18,11 @@ void ShowMathError(const char* text) {
 
 void ReportFault(const std::exception& fault) {
     filter::InstallFpuEnvironment();
-    ui::ShowFault(fault);
+    if (ui::Application) {
+        ui::Application->ShowException(fault);
+    } else {
+        ui::ShowFault(fault, {}, nullptr);
+    }
 }
 
 InstalledDisplays::InstalledDisplays()

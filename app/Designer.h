@@ -16,7 +16,7 @@ namespace app {
 void ShowMathError(const char* text);
 
 // What the widget layer's dispatch guard does with a fault: the arithmetic environment is put
-// back in its start-up state, then the fault is shown with ShowFault.
+// back in its start-up state, then the application shows the fault (ShowException).
 void ReportFault(const std::exception& fault);
 
 // The displays above are the program's for as long as it runs; the ones found at start stand

@@ -4,11 +4,25 @@
 #include <QApplication>
 #include <QString>
 
+#include "ui/Dispatch.h"
 #include "ui/Form.h"
+#include "ui/MessageBox.h"
 
 namespace ui {
 
 TApplication* Application = nullptr;
+
+namespace {
+
+void ShowExceptionThroughApplication(const std::exception& fault) {
+    if (Application) {
+        Application->ShowException(fault);
+    } else {
+        ShowFault(fault, {}, nullptr);
+    }
+}
+
+}  // namespace
 
 std::string ExecutableFileName(std::string_view path) {
     const auto slash = path.rfind('/');
@@ -32,6 +46,7 @@ TApplication::TApplication(int& argc, char** argv)
     if (exeName_.empty() && argc > 0 && argv[0]) exeName_ = argv[0];
     title_ = TitleFromExecutablePath(exeName_);
     Application = this;
+    previousFaultHook_ = SetFaultHook(ShowExceptionThroughApplication);
 }
 
 TApplication::~TApplication() {
@@ -41,6 +56,7 @@ TApplication::~TApplication() {
         owned.Form.reset();
         owned.Forget();
     }
+    SetFaultHook(previousFaultHook_);
     if (Application == this) Application = nullptr;
     qt_.reset();
 }
@@ -54,8 +70,22 @@ TForm* TApplication::MainForm() const { return forms_.empty() ? nullptr : forms_
 void TApplication::Run() {
     TForm* main = MainForm();
     if (!main) return;
+    // Closing the main form ends the loop; closing any other form does not.
+    const QMetaObject::Connection quitOnClose =
+        QObject::connect(main, &TForm::Closed, qt_.get(), [] { QCoreApplication::quit(); });
     main->show();
     QApplication::exec();
+    QObject::disconnect(quitOnClose);
+}
+
+QWidget* TApplication::WindowInUse() const {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    TForm* main = MainForm();
+    return main && main->isVisible() ? main : nullptr;
+}
+
+void TApplication::ShowException(const std::exception& fault) const {
+    ShowFault(fault, title_, WindowInUse());
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 // global references.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
@@ -12,7 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/Dispatch.h"
+
 class QApplication;
+class QWidget;
 
 namespace ui {
 
@@ -54,6 +58,15 @@ public:
     // Shows the main form and runs the message loop until the main form is closed.
     void Run();
 
+    // Shows an exception that reached the application: ShowFault captioned with the title, over
+    // the window the user was working in. The application installs it as the dispatch guard's
+    // fault hook for its lifetime.
+    void ShowException(const std::exception& fault) const;
+
+    // The active window, or else the main form while it is visible: just after a box has closed
+    // no window is active yet, though the main form is about to be.
+    QWidget* WindowInUse() const;
+
 private:
     void Adopt(TForm* form, std::function<void()> forget);
 
@@ -66,6 +79,7 @@ private:
     std::string exeName_;
     std::string title_;
     std::vector<OwnedForm> forms_;
+    FaultHook previousFaultHook_ = nullptr;
 };
 
 // The application while it exists, else nullptr.

@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-void ShowFaultByDefault(const std::exception& fault) { ShowFault(fault); }
+void ShowFaultByDefault(const std::exception& fault) { ShowFault(fault, {}, nullptr); }
 
 FaultHook installedHook = ShowFaultByDefault;
 

@@ -3,8 +3,9 @@
 // Qt does not let exceptions cross its event loop, so every place where the widget layer calls a
 // handler (an edit's change event, a paint) runs it through Dispatch or CatchFault. A caught
 // exception goes to the fault hook, and the loop carries on with the next event. The application
-// installs a hook that restores the arithmetic environment and then shows the fault; without one,
-// faults are shown with ShowFault.
+// object installs a hook that shows the fault with its title over the window in use, and the
+// program one that first restores the arithmetic environment; without any, faults are shown with
+// ShowFault in a box of no caption and no owner.
 #pragma once
 
 #include <exception>
@@ -15,7 +16,7 @@ namespace ui {
 // Receives every exception that a handler let out; returns when the user has seen it.
 using FaultHook = void (*)(const std::exception& fault);
 
-// Installs the hook and returns the previous one; nullptr restores the default (ShowFault).
+// Installs the hook and returns the previous one; nullptr restores the default.
 FaultHook SetFaultHook(FaultHook hook);
 
 // Runs the handler; returns what it let out, or nullptr when it completed.

@@ -2,7 +2,6 @@
 #include "ui/Form.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/Application.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/PaintBox.h"
@@ -156,9 +154,7 @@ void TForm::FocusFirstTabStop() {
 
 void TForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && Application && Application->MainForm() == this) {
-        QCoreApplication::quit();
-    }
+    if (event->isAccepted()) emit Closed();
 }
 
 }  // namespace ui

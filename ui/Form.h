@@ -57,6 +57,11 @@ public:
     // The client area has exactly this size, and the frame cannot be dragged to another.
     void SetClientSize(int width, int height);
 
+signals:
+    // The form has been closed (the close was not refused); for the main form this ends the
+    // application's message loop.
+    void Closed();
+
 protected:
     template <class Control>
     void PublishControl(std::string_view name, Control*& reference) {

@@ -6,27 +6,29 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include "ui/Application.h"
-#include "ui/Form.h"
-#include "ui/PaintGuard.h"
+#include <utility>
 
 namespace ui {
 
 namespace {
 
 // The window the user was working in. Activation arrives asynchronously: just after another box
-// has closed, no window is active yet, though the main form is about to be.
-QWidget* WindowInUse() {
+// has closed, no window is active yet, though the box's owner or the program's one visible
+// window is about to be.
+QWidget* WindowInUse(const MessageBoxRequest& request) {
     if (QWidget* active = QApplication::activeWindow()) return active;
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    return main && main->isVisible() ? main : nullptr;
+    if (request.Owner) return request.Owner;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && window->windowType() == Qt::Window) return window;
+    }
+    return nullptr;
 }
 
 void ShowQMessageBox(const MessageBoxRequest& request) {
     // Without a window manager nothing would take the activation back from a closed box, and the
     // window would sit there taking no keys.
-    const QPointer<QWidget> previouslyActive = WindowInUse();
+    const QPointer<QWidget> previouslyActive = WindowInUse(request);
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(request.Caption),
                     QString::fromStdString(request.Text), QMessageBox::Ok, request.Owner);
     box.setWindowModality(request.ApplicationModal ? Qt::ApplicationModal : Qt::NonModal);
@@ -40,6 +42,7 @@ void ShowQMessageBox(const MessageBoxRequest& request) {
 }
 
 MessageBoxFunction installedFunction = ShowQMessageBox;
+MessageBoxInterceptor installedInterceptor = nullptr;
 
 }  // namespace
 
@@ -49,20 +52,24 @@ MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function) {
     return previous;
 }
 
+MessageBoxInterceptor SetMessageBoxInterceptor(MessageBoxInterceptor interceptor) {
+    return std::exchange(installedInterceptor, interceptor);
+}
+
 void ShowMessageBox(const MessageBoxRequest& request) {
-    if (HoldBackDuringPaint(request)) return;
+    if (installedInterceptor && installedInterceptor(request)) return;
     installedFunction(request);
 }
 
-void ShowFault(const std::exception& fault) {
-    const QPointer<QWidget> previouslyActive = WindowInUse();
+void ShowFault(const std::exception& fault, std::string_view caption, QWidget* owner) {
+    const QPointer<QWidget> windowInUse = owner;
     MessageBoxRequest request;
-    request.Caption = Application ? Application->Title() : std::string();
+    request.Caption = std::string(caption);
     request.Text = std::string(fault.what()) + ".";
-    request.Owner = previouslyActive;
+    request.Owner = owner;
     request.ApplicationModal = true;
     ShowMessageBox(request);
-    if (previouslyActive) previouslyActive->activateWindow();
+    if (windowInUse) windowInUse->activateWindow();
 }
 
 }  // namespace ui

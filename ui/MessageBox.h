@@ -1,9 +1,14 @@
 // Message boxes, all through one function so that tests can put a recorder in place of the modal
-// box, and ShowFault, the application's display of an exception.
+// box, and ShowFault, the display of an exception.
+//
+// This is the bottom of the layer's reporting: it knows no application, form or paint box. Who
+// shows a fault says what the box is captioned and which window it stands over, and whoever must
+// keep boxes back for a while (the paint guard, during a paint) intercepts them here.
 #pragma once
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -31,13 +36,19 @@ using MessageBoxFunction = void (*)(const MessageBoxRequest& request);
 // real QMessageBox.
 MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
 
-// Shows the box through the installed function. Asked for while a paint box paints, the box is
-// held back and shown right after the paint (PaintGuard.h), so the call returns at once.
+// Sees every box before it is shown and returns true to keep it for later itself, in which case
+// ShowMessageBox returns at once.
+using MessageBoxInterceptor = bool (*)(const MessageBoxRequest& request);
+
+// Installs the interceptor and returns the previous one; nullptr lets every box through.
+MessageBoxInterceptor SetMessageBoxInterceptor(MessageBoxInterceptor interceptor);
+
+// Shows the box through the installed function, unless the interceptor keeps it.
 void ShowMessageBox(const MessageBoxRequest& request);
 
 // The exception's message with a full stop appended (always, whatever the message ends with), in
-// a box captioned with the application's title and modal for the application. The window that was
-// active before is active again afterwards.
-void ShowFault(const std::exception& fault);
+// a box captioned `caption`, standing over `owner` and modal for the application. The owner, the
+// window the user was working in, is active again afterwards.
+void ShowFault(const std::exception& fault, std::string_view caption, QWidget* owner);
 
 }  // namespace ui

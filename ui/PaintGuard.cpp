@@ -72,17 +72,26 @@ void ShowPending() noexcept {
     showingPending = false;
 }
 
+// The interceptor of every box asked for while a paint runs: kept for after the paint.
+bool HoldBackDuringPaint(const MessageBoxRequest& request) {
+    if (paintInProgress == nullptr) return false;
+    paintInProgress->boxes.push_back(request);
+    return true;
+}
+
 }  // namespace
 
 void PaintGuard::Run(const std::function<std::exception_ptr()>& paint) noexcept {
     HeldBack held;
     HeldBack* const outer = paintInProgress;
     paintInProgress = &held;
+    const MessageBoxInterceptor outerInterceptor = SetMessageBoxInterceptor(HoldBackDuringPaint);
     try {
         held.fault = paint();
     } catch (...) {
         held.fault = std::current_exception();
     }
+    SetMessageBoxInterceptor(outerInterceptor);
     paintInProgress = outer;
 
     std::vector<std::string> outcome = Outcome(held);
@@ -103,12 +112,6 @@ void PaintGuard::Run(const std::function<std::exception_ptr()>& paint) noexcept 
     } catch (...) {
         // Out of memory while queueing: the paint itself has completed, which is what matters.
     }
-}
-
-bool HoldBackDuringPaint(const MessageBoxRequest& request) {
-    if (paintInProgress == nullptr) return false;
-    paintInProgress->boxes.push_back(request);
-    return true;
 }
 
 }  // namespace ui

@@ -2,7 +2,8 @@
 //
 // Opening a modal box inside a Qt paint event is not safe (the nested event loop would run with
 // the widget's painter active and the backing store locked), so a paint never shows a box itself.
-// The boxes asked for during a paint (the reports of the mathematical functions) are held back;
+// While a paint runs the guard intercepts every box (SetMessageBoxInterceptor): the boxes asked
+// for during a paint (the reports of the mathematical functions) are held back;
 // a fault ends the paint, and what was drawn stays. Once the paint event has completed, a queued
 // call shows the held-back boxes in the order they were asked for and then hands the fault to the
 // fault hook.
@@ -23,8 +24,6 @@
 
 namespace ui {
 
-struct MessageBoxRequest;
-
 class PaintGuard {
 public:
     // The picture is to change: the next paint shows its boxes even when they repeat the last.
@@ -38,9 +37,5 @@ private:
     std::vector<std::string> lastOutcome_;  // what the previous paint showed or would have shown
     bool invalidated_ = false;
 };
-
-// While a paint runs, keeps the box for after the paint and returns true; otherwise returns false
-// and the caller shows the box at once.
-bool HoldBackDuringPaint(const MessageBoxRequest& request);
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cfenv>
@@ -111,12 +112,26 @@ TEST(DesignerStart, OpensTheWindowWithEveryOutputFilledAndNoBox) {
 TEST(DesignerStart, ClosingTheWindowEndsTheProgramWithExitCode0) {
     const BoxRecorder boxes;
     bool closed = false;
-    DuringNextRun([&closed] {
+    bool loopWentOn = false;
+    DuringNextRun([&closed, &loopWentOn] {
         WaitForTheDesigner();
+        // Another window of the program stays open: closing the main window ends the program all
+        // the same, not only once the last window has gone.
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->show();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                         [left = QPointer<QWidget>(other)] { delete left.data(); });
+        // Should the loop run on, closing the other window as well ends it, and the test with it.
+        QTimer::singleShot(2000, other, [other, &loopWentOn] {
+            loopWentOn = true;
+            other->close();
+        });
         closed = Form1->close();
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(closed);
+    EXPECT_FALSE(loopWentOn) << "the loop went on after the main window was closed";
     EXPECT_TRUE(BoxRecorder::Requests().empty());
 }
 

@@ -1,5 +1,6 @@
-// ShowFault: the text with its full stop, the caption, the kind of box, and the window that was
-// active before active again afterwards.
+// ShowFault: the text with its full stop, the caption and owner it is given, the kind of box; the
+// application's display of a fault, with its title over the window in use, active again
+// afterwards; and the interceptor that keeps boxes back.
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <QTest>
 #include <QWidget>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ui/Application.h"
+#include "ui/Dispatch.h"
 
 #include "support/Recorders.h"
 
@@ -18,7 +22,8 @@ namespace {
 
 using test_support::BoxRecorder;
 
-TEST(ShowFault, TheMessageWithAFullStopCaptionedWithTheTitle) {
+TEST(ShowFault, TheMessageWithAFullStopWithTheCaptionAndOwnerGiven) {
+    QWidget owner;
     struct Case {
         const char* Message;
         const char* Shown;
@@ -33,18 +38,19 @@ TEST(ShowFault, TheMessageWithAFullStopCaptionedWithTheTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
         BoxRecorder::Requests().clear();
-        ShowFault(std::runtime_error(c.Message));
+        ShowFault(std::runtime_error(c.Message), "Caption", &owner);
         ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
         const MessageBoxRequest& box = BoxRecorder::Requests().front();
         EXPECT_EQ(box.Text, c.Shown);
-        EXPECT_EQ(box.Caption, Application->Title());
+        EXPECT_EQ(box.Caption, "Caption");
+        EXPECT_EQ(box.Owner, &owner);
         EXPECT_EQ(box.Icon, MessageIcon::Stop);
         EXPECT_EQ(box.Buttons, MessageButtons::Ok);
         EXPECT_TRUE(box.ApplicationModal);
     }
 }
 
-TEST(ShowFault, TheWindowActiveBeforeIsActiveAgainAfterwards) {
+TEST(ApplicationShowsFaults, WithItsTitleOverTheWindowActiveBeforeActiveAgainAfterwards) {
     QWidget window;
     window.resize(200, 100);
     QWidget box;
@@ -61,13 +67,42 @@ TEST(ShowFault, TheWindowActiveBeforeIsActiveAgainAfterwards) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
         box.hide();
     };
-    ShowFault(std::runtime_error("Floating point overflow"));
+    Application->ShowException(std::runtime_error("Floating point overflow"));
     BoxRecorder::WhileOpen() = nullptr;
 
     ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
+    EXPECT_EQ(BoxRecorder::Requests().front().Caption, Application->Title());
     EXPECT_EQ(BoxRecorder::Requests().front().Owner, &window) << "the box stands over the window";
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::activeWindow(), &window);
+}
+
+TEST(ApplicationShowsFaults, WhatAHandlerLetsOutWithNoHookOfTheProgram) {
+    const BoxRecorder boxes;
+    Dispatch([] { throw std::runtime_error("Floating point overflow"); });
+    ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
+    EXPECT_EQ(BoxRecorder::Requests().front().Text, "Floating point overflow.");
+    EXPECT_EQ(BoxRecorder::Requests().front().Caption, Application->Title());
+}
+
+// Keeps the boxes whose text starts with "keep", and lets the others through.
+std::vector<std::string> kept;
+bool KeepSome(const MessageBoxRequest& request) {
+    if (!request.Text.starts_with("keep")) return false;
+    kept.push_back(request.Text);
+    return true;
+}
+
+TEST(MessageBoxInterceptor, KeepsWhatItTakesAndLetsTheRestThrough) {
+    const BoxRecorder boxes;
+    kept.clear();
+    const MessageBoxInterceptor before = SetMessageBoxInterceptor(KeepSome);
+    for (const char* text : {"keep 1", "show 1", "keep 2"}) ShowMessageBox({.Caption = "", .Text = text});
+    EXPECT_EQ(SetMessageBoxInterceptor(before), &KeepSome);
+    ShowMessageBox({.Caption = "", .Text = "keep 3"});  // none installed: shown
+
+    EXPECT_EQ(kept, (std::vector<std::string>{"keep 1", "keep 2"}));
+    EXPECT_EQ(BoxRecorder::Texts(), (std::vector<std::string>{"show 1", "keep 3"}));
 }
 
 }  // namespace
