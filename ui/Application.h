@@ -63,11 +63,11 @@ public:
     // fault hook for its lifetime.
     void ShowException(const std::exception& fault) const;
 
+private:
     // The active window, or else the main form while it is visible: just after a box has closed
     // no window is active yet, though the main form is about to be.
     QWidget* WindowInUse() const;
 
-private:
     void Adopt(TForm* form, std::function<void()> forget);
 
     struct OwnedForm {

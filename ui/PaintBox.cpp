@@ -32,7 +32,6 @@ void TPaintBox::BeginDrawing(QPainter& painter) {
     painter.setFont(font());
     painter.setBrush(ToQColor(color_));
     painter.fillRect(rect(), ToQColor(color_));
-    painter_ = &painter;
     Canvas.BeginPaint(&painter);
     Canvas.Font.Face = font();
     Canvas.Brush.Color = color_;
@@ -40,7 +39,6 @@ void TPaintBox::BeginDrawing(QPainter& painter) {
 
 void TPaintBox::EndDrawing() {
     Canvas.EndPaint();
-    painter_ = nullptr;
 }
 
 }  // namespace ui

@@ -33,9 +33,6 @@ public:
         update();
     }
 
-    // The painter of the paint in progress, nullptr outside a paint.
-    QPainter* Painter() const { return painter_; }
-
     // What OnPaint draws on; it keeps its pen and brush between paints, and takes the box's font
     // and a brush of the box's colour just before each OnPaint.
     TCanvas Canvas;
@@ -52,7 +49,6 @@ private:
 
     TColor color_ = clBtnFace;
     PaintGuard paintGuard_;
-    QPainter* painter_ = nullptr;
 };
 
 }  // namespace ui

@@ -38,12 +38,13 @@ protected:
     // Boxes and faults in the order they reached the user, each marked when it came during a paint.
     PaintGuardTest() {
         box.resize(20, 20);
-        ShownRecorder::Mark() = [this] { return box.Painter() ? std::string(" (during paint)") : ""; };
+        ShownRecorder::Mark() = [this] { return painting ? std::string(" (during paint)") : ""; };
     }
 
     // Paints: a red square, then the boxes asked for, then the fault if one is given.
     void PaintAsking(std::vector<std::string> boxes, std::string fault = "") {
         box.OnPaint = [this, boxes, fault](TObject*) {
+            const Painting during(painting);
             box.Canvas.Pen = {clRed, psClear, 1};
             box.Canvas.Brush = {clRed, bsSolid};
             box.Canvas.Rectangle(2, 2, 10, 10);
@@ -64,7 +65,15 @@ protected:
         return ShownRecorder::Log();
     }
 
+    // Marks the handler running, also when it ends with a fault.
+    struct Painting {
+        explicit Painting(bool& flag) : flag(flag) { flag = true; }
+        ~Painting() { flag = false; }
+        bool& flag;
+    };
+
     ShownRecorder shown;
+    bool painting = false;
     TPaintBox box;
     QImage image;
     std::vector<std::string> duringPaint;
