@@ -24,6 +24,8 @@ void TEdit::SetText(std::string_view text) {
     const QString newText = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (newText == QLineEdit::text()) return;
     setText(newText);
+    // setText leaves the caret at the end, and the view follows the caret.
+    setCursorPosition(0);
 }
 
 void TEdit::SetColor(TColor color) {

@@ -1,5 +1,6 @@
 // The designer window through its real widgets: layout, start-up outputs, one recalculation per
-// change, the fields after a fault, the plot's invalidation, focus and tab order.
+// change, the fields after a fault, the plot's invalidation, long outputs shown from their start,
+// focus and tab order.
 #include "window/FilterWin.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,44 @@ TEST_F(DesignerWindow, FaultLeavesTheFieldsAsFarAsTheRunGot) {
         EXPECT_EQ(Edit(21)->Text(), "0FCABB");
         FlushEvents();
         EXPECT_EQ(paints, 1);
+    }
+}
+
+// Designs whose outputs are far wider than their fields: every output shows its first character
+// at the field's left edge, however the field was scrolled before. A user copying a number must
+// never read its tail as the value.
+TEST_F(DesignerWindow, LongOutputsShowTheirFirstCharacter) {
+    struct Case {
+        int Input;
+        const char* Text;
+        int LongOutput;  // one of the outputs that no longer fits
+    };
+    constexpr Case cases[] = {
+        {1, "1e3", 12},    // b2, about -9.72e47, with its minus sign
+        {1, "1e308", 12},  // b0 is +INF, b2 still a long finite number
+        {2, "4e-17", 5},   // Q 5000000000000000000.000000
+    };
+    ShowAndActivate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        for (int n = 5; n <= 21; ++n) {
+            Edit(n)->SetText(std::string(60, '7'));  // scrolled to its end, as a typed text is
+            Edit(n)->end(false);
+        }
+        FlushEvents();
+        Edit(c.Input)->selectAll();
+        QTest::keyClicks(Edit(c.Input), c.Text);
+        FlushEvents();
+        ui::TEdit* wide = Edit(c.LongOutput);
+        ASSERT_GT(wide->fontMetrics().horizontalAdvance(wide->text()), wide->width());
+        for (int n = 5; n <= 21; ++n) {
+            SCOPED_TRACE("Edit" + std::to_string(n));
+            if (Edit(n)->Text() == std::string(60, '7')) continue;  // not reached by a faulting run
+            EXPECT_EQ(Edit(n)->cursorPosition(), 0) << Edit(n)->Text();
+        }
+        EXPECT_EQ(Edit(c.Input)->cursorPosition(), int(std::strlen(c.Text)))
+            << "the typing's caret stays at its end";
+        for (int n = 1; n <= 4; ++n) Edit(n)->SetText(std::array{"4", "200", "200", "96000"}[n - 1]);
     }
 }
 
