@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <limits>
 
@@ -47,13 +48,23 @@ void TEdit::TextChanged() {
 
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    // Qt keeps a partial selection on Tab; the whole text is what the next keystroke replaces.
+    // Qt keeps a partial selection on Tab and the old caret on activation; the whole text is what
+    // the next keystroke replaces.
     switch (event->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason: selectAll(); break;
+        case Qt::ActiveWindowFocusReason:
+            if (!clickedWhileInactive_) selectAll();
+            break;
         default: break;
     }
+    clickedWhileInactive_ = false;
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event) {
+    clickedWhileInactive_ = !isActiveWindow();
+    QLineEdit::mousePressEvent(event);
 }
 
 void TEdit::changeEvent(QEvent* event) {

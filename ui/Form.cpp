@@ -154,6 +154,15 @@ void TForm::FocusFirstTabStop() {
     if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
 }
 
+// Tab and Shift+Tab select the whole text of the edit they reach. The edit does that itself when
+// the focus arrives, but a window that is not active (no window manager has activated it yet)
+// moves its focus without telling the edit.
+bool TForm::focusNextPrevChild(bool next) {
+    if (!QWidget::focusNextPrevChild(next)) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+    return true;
+}
+
 void TForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted() && Application && Application->MainForm() == this) {

@@ -1,6 +1,6 @@
 // The designer window through its real widgets: layout, start-up outputs, one recalculation per
 // change, the fields after a fault, the plot's invalidation, long outputs shown from their start,
-// focus and tab order.
+// focus, selection and tab order.
 #include "window/FilterWin.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 #include <array>
 #include <cstring>
 #include <string>
@@ -465,6 +466,61 @@ TEST_F(DesignerWindow, KeyboardFocusSelectsTheWholeTextAClickDoesNot) {
     QTest::mouseClick(form.Edit5, Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_EQ(QApplication::focusWidget(), form.Edit5) << "an output takes the focus";
     EXPECT_FALSE(form.Edit5->hasSelectedText());
+}
+
+// Coming back to the window (after a fault box, or from another window) selects the whole text of
+// the field that has the focus, so the next keystroke replaces it; a click that activates the
+// window does not select.
+TEST_F(DesignerWindow, ReactivationSelectsTheFocusedFieldsWholeText) {
+    ShowAndActivate();
+    QTest::mouseClick(form.Edit4, Qt::LeftButton, {}, QPoint(40, 10));
+    ASSERT_EQ(QApplication::focusWidget(), form.Edit4);
+    QTest::keyClick(form.Edit4, Qt::Key_End);
+    ASSERT_FALSE(form.Edit4->hasSelectedText());
+
+    QWidget other;
+    other.resize(100, 50);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit4);
+    EXPECT_EQ(form.Edit4->selectedText(), "96000");
+    QTest::keyClicks(form.Edit4, "48000");
+    EXPECT_EQ(form.Edit4->Text(), "48000");
+
+    // A click into the window while another is active comes before the activation it brings.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(form.Edit3, Qt::LeftButton, {}, QPoint(40, 10));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit3);
+    EXPECT_FALSE(form.Edit3->hasSelectedText());
+}
+
+// Without a window manager the window can take keys before it was ever activated. Tab still
+// selects the whole text of the field it reaches.
+TEST_F(DesignerWindow, TabSelectsTheWholeTextInAWindowThatIsNotActive) {
+    QWidget other;
+    other.resize(100, 50);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(form.isActiveWindow());
+    ASSERT_EQ(form.focusWidget(), form.Edit1);
+
+    QTest::keyClick(form.Edit1, Qt::Key_Tab);
+    ASSERT_EQ(form.focusWidget(), form.Edit2);
+    EXPECT_EQ(form.Edit2->selectedText(), "200");
+    QTest::keyClicks(form.Edit2, "9");
+    EXPECT_EQ(form.Edit2->Text(), "9");
+    QTest::keyClick(form.Edit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(form.focusWidget(), form.Edit1);
+    EXPECT_EQ(form.Edit1->selectedText(), "4");
 }
 
 // Outputs can be selected and copied, but nothing typed into them changes them or runs anything.
