@@ -516,6 +516,7 @@ TEST_F(DesignerWindow, TabSelectsTheWholeTextInAWindowThatIsNotActive) {
     QTest::keyClick(form.Edit1, Qt::Key_Tab);
     ASSERT_EQ(form.focusWidget(), form.Edit2);
     EXPECT_EQ(form.Edit2->selectedText(), "200");
+    EXPECT_FALSE(form.Edit1->hasSelectedText()) << "one field shows a selection";
     QTest::keyClicks(form.Edit2, "9");
     EXPECT_EQ(form.Edit2->Text(), "9");
     QTest::keyClick(form.Edit2, Qt::Key_Backtab, Qt::ShiftModifier);
