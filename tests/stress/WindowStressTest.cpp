@@ -2,6 +2,11 @@
 // undos and focus changes into the real widgets, with the program's own fault and report displays
 // and every box recorded and dismissed at once.
 //
+// 100,000 actions in all, in shards of a few thousand, each its own seed and its own CTest test,
+// so the shards run side by side. Every shard prints its seed; to replay one, or to run any seed
+// for longer:
+//   BIQUAD_STRESS_SEED=17 [BIQUAD_STRESS_ACTIONS=50000] tests/stress/stress_tests
+//
 // Afterwards every output field must show what a fresh RecalculateFilter of the four final texts
 // emits (for a faulting final run, the fields it reached), every field beyond a fault must hold what
 // the earlier runs left there, each recalculation of the window must have ended as a fresh run of
@@ -13,7 +18,11 @@
 #include <QClipboard>
 #include <QTest>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -32,6 +41,35 @@
 namespace {
 
 using Texts = std::array<std::string, 4>;
+
+constexpr std::uint32_t Shards = 40;
+constexpr int ActionsPerShard = 2500;  // 100,000 actions over all shards
+
+// A whole decimal number from the environment, or nothing when the variable is unset.
+std::optional<std::uint32_t> FromEnvironment(const char* name) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) return std::nullopt;
+    const std::string_view digits(text);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+        std::cerr << name << "=\"" << text << "\" is not a whole number; ignored\n";
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The seeds of the shards, or the one seed to replay.
+std::vector<std::uint32_t> StressSeeds() {
+    if (const auto seed = FromEnvironment("BIQUAD_STRESS_SEED")) return {*seed};
+    std::vector<std::uint32_t> seeds;
+    for (std::uint32_t seed = 1; seed <= Shards; ++seed) seeds.push_back(seed);
+    return seeds;
+}
+
+int StressActions() {
+    return static_cast<int>(FromEnvironment("BIQUAD_STRESS_ACTIONS").value_or(ActionsPerShard));
+}
 
 using test_support::EmissionOrder;
 using test_support::FlushEvents;
@@ -224,16 +262,19 @@ protected:
     int paints = 0;
 };
 
-constexpr int ActionsPerRun = 2500;
-
 TEST_P(WindowStress, OutputsMatchAFreshRunOfTheFinalTextsAndTheWindowCarriesOn) {
+    const int actions = StressActions();
+    std::cout << "stress seed " << GetParam() << ", " << actions << " actions; replay with BIQUAD_STRESS_SEED="
+              << GetParam() << std::endl;
+    SCOPED_TRACE(testing::Message() << "seed " << GetParam() << " (replay with BIQUAD_STRESS_SEED="
+                                    << GetParam() << ")");
     Observe();
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ClickAnywhereIn(Edit(1));
 
-    for (int step = 0; step < ActionsPerRun; ++step) {
+    for (int step = 0; step < actions; ++step) {
         Act();
         TrimLongInputs();
         // Let the plot repaint now and then, mostly from states a burst of keystrokes left.
@@ -293,6 +334,7 @@ TEST_P(WindowStress, OutputsMatchAFreshRunOfTheFinalTextsAndTheWindowCarriesOn) 
     EXPECT_TRUE(form.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WindowStress, ::testing::Values(1u, 2u, 3u, 20240601u));
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowStress, ::testing::ValuesIn(StressSeeds()),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
