@@ -7,6 +7,7 @@
 #include "ui/Dispatch.h"
 #include "ui/Form.h"
 #include "ui/MessageBox.h"
+#include "ui/QtText.h"
 
 namespace ui {
 
@@ -42,7 +43,7 @@ TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)) {
     // Fusion looks the same on every desktop, and its edit frames fit the 21-pixel fields.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    exeName_ = QCoreApplication::applicationFilePath().toStdString();
+    exeName_ = ToStdString(QCoreApplication::applicationFilePath());
     if (exeName_.empty() && argc > 0 && argv[0]) exeName_ = argv[0];
     title_ = TitleFromExecutablePath(exeName_);
     Application = this;

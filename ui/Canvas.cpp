@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ui/QtText.h"
+
 namespace ui {
 
 namespace {
@@ -45,10 +47,6 @@ QPen StrokingPen(const TPen& pen) {
 
 bool FontSystemAvailable() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Smallest integer >= a / b for b > 0.
@@ -237,7 +235,7 @@ int TCanvas::TextWidth(std::string_view text) const {
     const QFont font = RenderedFace(Font);
     const QFontMetrics metrics =
         painter_ != nullptr ? QFontMetrics(font, painter_->device()) : QFontMetrics(font);
-    return std::max(0, metrics.horizontalAdvance(Latin1(text)));
+    return std::max(0, metrics.horizontalAdvance(ToQString(text)));
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
@@ -250,7 +248,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     UsePixels();
     painter_->setFont(font);
     painter_->setPen(QPen(ToQColor(Font.Color)));
-    painter_->drawText(QPoint(x, y + metrics.ascent()), Latin1(text));
+    painter_->drawText(QPoint(x, y + metrics.ascent()), ToQString(text));
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ui/Dispatch.h"
+#include "ui/QtText.h"
 
 namespace ui {
 
@@ -19,10 +20,10 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
 }
 
-std::string TEdit::Text() const { return text().toStdString(); }
+std::string TEdit::Text() const { return ToStdString(text()); }
 
 void TEdit::SetText(std::string_view text) {
-    const QString newText = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString newText = ToQString(text);
     if (newText == QLineEdit::text()) return;
     setText(newText);
     // setText leaves the caret at the end, and the view follows the caret.

@@ -13,6 +13,7 @@
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/PaintBox.h"
+#include "ui/QtText.h"
 
 namespace ui {
 
@@ -25,8 +26,8 @@ QFont WindowFont() {
                                            "DejaVu Sans"};
     QFont font;
     for (const char* family : families) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            font.setFamily(QString::fromLatin1(family));
+        if (QFontDatabase::hasFamily(ToQString(family))) {
+            font.setFamily(ToQString(family));
             break;
         }
     }
@@ -43,10 +44,10 @@ TForm::TForm(TApplication*)
 
 TForm::~TForm() = default;
 
-std::string TForm::Caption() const { return windowTitle().toStdString(); }
+std::string TForm::Caption() const { return ToStdString(windowTitle()); }
 
 void TForm::SetCaption(std::string_view caption) {
-    setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+    setWindowTitle(ToQString(caption));
 }
 
 void TForm::SetClientSize(int width, int height) { setFixedSize(width, height); }
@@ -121,7 +122,7 @@ QWidget* TForm::CreateControl(const ControlDescription& row) {
             break;
         }
     }
-    control->setObjectName(QString::fromUtf8(row.Name.data(), qsizetype(row.Name.size())));
+    control->setObjectName(ToQString(row.Name));
     return control;
 }
 

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include "ui/QtText.h"
+
 namespace ui {
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
@@ -16,8 +18,10 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setIndent(0);
 }
 
+std::string TLabel::Caption() const { return ToStdString(text()); }
+
 void TLabel::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+    setText(ToQString(caption));
     FitToCaption();
 }
 

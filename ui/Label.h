@@ -14,7 +14,7 @@ class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
-    std::string Caption() const { return text().toStdString(); }
+    std::string Caption() const;
     void SetCaption(std::string_view caption);
 
 protected:

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "ui/QtText.h"
+
 namespace ui {
 
 namespace {
@@ -29,8 +31,8 @@ void ShowQMessageBox(const MessageBoxRequest& request) {
     // Without a window manager nothing would take the activation back from a closed box, and the
     // window would sit there taking no keys.
     const QPointer<QWidget> previouslyActive = WindowInUse(request);
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(request.Caption),
-                    QString::fromStdString(request.Text), QMessageBox::Ok, request.Owner);
+    QMessageBox box(QMessageBox::Critical, ToQString(request.Caption), ToQString(request.Text),
+                    QMessageBox::Ok, request.Owner);
     box.setWindowModality(request.ApplicationModal ? Qt::ApplicationModal : Qt::NonModal);
     if (request.Foreground) {
         box.show();

@@ -300,6 +300,29 @@ TEST(Canvas, TextOutDrawsAnOpaqueCellAndMovesToItsEnd) {
     }
 }
 
+// Texts are UTF-8: an accented letter is one character, as wide as its plain letter in the window
+// font, and drawn in a cell of that width (read byte by byte it would be two characters).
+TEST(Canvas, TextsAreMeasuredAndDrawnAsUtf8) {
+    struct Case {
+        const char* Accented;
+        const char* Plain;
+    };
+    constexpr Case cases[] = {{"\xC3\xA9", "e"}, {"-10 \xC3\x9C", "-10 U"}, {"\xC3\xB1" "100", "n100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Plain);
+        Surface surface(80, 40);
+        surface.canvas.Brush = {Fill, bsSolid};
+        surface.canvas.Font.Color = Ink;
+        const int width = surface.canvas.TextWidth(c.Plain);
+        EXPECT_EQ(surface.canvas.TextWidth(c.Accented), width);
+        surface.canvas.TextOut(7, 9, c.Accented);
+        EXPECT_EQ(surface.canvas.PenPos(), QPoint(7 + width, 9));
+        int maxFillX = 0;
+        for (const auto& [x, y] : surface.PixelsOf(Fill)) maxFillX = std::max(maxFillX, x);
+        EXPECT_EQ(maxFillX, 7 + width - 1) << "the cell ends where the text does";
+    }
+}
+
 TEST(Canvas, TextWithAClearBrushKeepsTheBackground) {
     Surface surface(80, 40);
     surface.canvas.Brush = {Fill, bsClear};

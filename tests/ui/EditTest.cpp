@@ -8,9 +8,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <QString>
 #include <stdexcept>
+#include <string>
 
 #include "support/Recorders.h"
+#include "support/Typing.h"
 
 namespace ui {
 namespace {
@@ -22,6 +25,31 @@ TEST(Edit, TextIsReadAndWrittenUnaltered) {
     const std::string longText(40000, '9');  // longer than a QLineEdit takes by default
     edit.SetText(longText);
     EXPECT_EQ(edit.Text(), longText);
+}
+
+// Texts cross into Qt and back as UTF-8: a written text shows its characters, a typed one reads
+// back as their UTF-8 bytes.
+TEST(Edit, TextsAreUtf8BothWays) {
+    struct Case {
+        const char* Utf8;
+        const char16_t* Shown;
+    };
+    const Case cases[] = {
+        {"6\xC2\xBD", u"6\u00BD"},                 // a character Latin-1 has too
+        {"\xE2\x88\x92" "6", u"\u22126"},          // one it has not: the typographic minus
+        {"4 \xC2\xB5s \xF0\x9D\x9C\x8B", u"4 \u00B5s \U0001D70B"},  // beyond 16 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Utf8);
+        TEdit written;
+        written.SetText(c.Utf8);
+        EXPECT_EQ(written.displayText(), QString::fromUtf16(c.Shown));
+        EXPECT_EQ(written.Text(), c.Utf8);
+
+        TEdit typed;
+        test_support::TypeCharacters(&typed, QString::fromUtf16(c.Shown));
+        EXPECT_EQ(typed.Text(), c.Utf8);
+    }
 }
 
 // A text written by the program is shown from its first character, whether it is longer than the

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,12 +20,15 @@
 
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
+#include "ui/Colors.h"
 #include "ui/Dispatch.h"
 #include "ui/Form.h"
 
 #include "support/FormEdits.h"
 #include "support/MathReports.h"
 #include "support/Recorders.h"
+#include "support/RecordingSink.h"
+#include "support/Typing.h"
 
 namespace {
 
@@ -479,6 +483,41 @@ TEST_F(DesignerWindow, TabSelectsTheWholeTextInAWindowThatIsNotActive) {
 }
 
 // Outputs can be selected and copied, but nothing typed into them changes them or runs anything.
+// A typed text reaches the recalculation as the UTF-8 of what was typed, character for character:
+// a typographic minus is no sign and a fraction sign no digit, so they end the number where they
+// stand. The outputs and the plot then show that design.
+TEST_F(DesignerWindow, NonAsciiTypedGainIsReadAsTyped) {
+    struct Case {
+        const char16_t* Typed;
+        const char* Utf8;
+        const char* GainLin;
+        int PeakRow;  // of the curve at 200 Hz (x = 160): y = 120 - 12.5 dB
+    };
+    const Case cases[] = {
+        {u"\u22126", "\xE2\x88\x92" "6", "1.000000", 120},  // no number: 0 dB, a flat curve
+        {u"6\u00BD", "6\xC2\xBD", "1.995262", 45},           // 6 dB
+        {u"\u00B5", "\xC2\xB5", "1.000000", 120},
+    };
+    ShowAndActivate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Utf8);
+        Edit(1)->setFocus(Qt::TabFocusReason);
+        Edit(1)->selectAll();
+        test_support::TypeCharacters(Edit(1), QString::fromUtf16(c.Typed));
+        FlushEvents();
+        EXPECT_EQ(Edit(1)->displayText(), QString::fromUtf16(c.Typed));
+        EXPECT_EQ(Edit(1)->Text(), c.Utf8);
+        EXPECT_EQ(Edit(6)->Text(), c.GainLin);
+        const test_support::RunResult fresh = test_support::Recalculate(c.Utf8, "200", "200", "96000");
+        ASSERT_EQ(fresh.emitted.size(), EmissionOrder.size());
+        for (std::size_t i = 0; i < fresh.emitted.size(); ++i)
+            EXPECT_EQ(Edit(EmissionOrder[i])->Text(), fresh.emitted[i].second) << "Edit" << EmissionOrder[i];
+        const QImage plot = form.Bode->grab().toImage();
+        EXPECT_EQ(plot.pixel(160, c.PeakRow), ui::ToQColor(ui::clRed).rgb());
+    }
+    EXPECT_TRUE(faults.Messages().empty());
+}
+
 TEST_F(DesignerWindow, ReadOnlyOutputsIgnoreKeystrokes) {
     ShowAndActivate();
     CountRecalculations();
