@@ -45,6 +45,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Qt's own members for what the layer has its own names for are out of the callers' reach:
+    // every write goes through SetText (nothing for the same text, shown from its first
+    // character) and every read through Text (UTF-8). The field stays a QLineEdit for the form,
+    // the focus chain and the user's keys.
+    using QLineEdit::clear;
+    using QLineEdit::insert;
+    using QLineEdit::isReadOnly;
+    using QLineEdit::setReadOnly;
+    using QLineEdit::setText;
+    using QLineEdit::text;
+
     void ApplyColor();
     void TextChanged();
 

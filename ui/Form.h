@@ -81,6 +81,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The caption is the layer's own, written and read as UTF-8.
+    using QWidget::setWindowTitle;
+    using QWidget::windowTitle;
+
     QWidget* CreateControl(const ControlDescription& row);
     const TNotifyEvent& Handler(std::string_view name) const;
     void CentreOnScreen();

@@ -21,6 +21,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The caption is written and read through SetCaption and Caption only, so a label is always
+    // sized to its caption and its text crosses the boundary as UTF-8.
+    using QLabel::clear;
+    using QLabel::setNum;
+    using QLabel::setText;
+    using QLabel::text;
+
     void FitToCaption();
 };
 

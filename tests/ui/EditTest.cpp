@@ -1,5 +1,6 @@
-// The edit field: its text as typed, one change event per change, where the caret and the view
-// stand after a program write and after typing, and the dispatch guard around its change handler.
+// The edit field: one API for its text (and the label's and the form's caption), its text as
+// typed, one change event per change, where the caret and the view stand after a program write
+// and after typing, and the dispatch guard around its change handler.
 #include "ui/Edit.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,40 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QString>
 #include <stdexcept>
 #include <string>
+
+#include "ui/Form.h"
+#include "ui/Label.h"
 
 #include "support/Recorders.h"
 #include "support/Typing.h"
 
 namespace ui {
 namespace {
+
+// One way to each widget's text, the layer's own: Qt's members for the same are out of the
+// callers' reach (the Qt classes themselves show that the checks can hold).
+template <class Widget>
+concept QtTextReachable = requires(Widget& w) {
+    w.setText(QString());
+    w.text();
+};
+template <class Widget>
+concept QtReadOnlyReachable = requires(Widget& w) { w.setReadOnly(true); };
+template <class Widget>
+concept QtClearReachable = requires(Widget& w) { w.clear(); };
+template <class Widget>
+concept QtTitleReachable = requires(Widget& w) { w.setWindowTitle(QString()); };
+
+static_assert(QtTextReachable<QLineEdit> && QtReadOnlyReachable<QLineEdit> && QtClearReachable<QLineEdit>);
+static_assert(!QtTextReachable<TEdit> && !QtReadOnlyReachable<TEdit> && !QtClearReachable<TEdit>);
+static_assert(QtTextReachable<QLabel> && !QtTextReachable<TLabel> && !QtClearReachable<TLabel>);
+static_assert(QtTitleReachable<QWidget> && !QtTitleReachable<TForm>);
 
 TEST(Edit, TextIsReadAndWrittenUnaltered) {
     TEdit edit;

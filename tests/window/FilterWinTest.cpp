@@ -249,7 +249,7 @@ TEST_F(DesignerWindow, OneRecalculationPerChange) {
     CountRecalculations();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Edit(4)->clear();
+        Edit(4)->SetText("");
         recalculations = 0;
         c.Act(Edit(4));
         EXPECT_EQ(recalculations, c.Recalculations);
@@ -365,7 +365,7 @@ TEST_F(DesignerWindow, LongOutputsShowTheirFirstCharacter) {
         QTest::keyClicks(Edit(c.Input), c.Text);
         FlushEvents();
         ui::TEdit* wide = Edit(c.LongOutput);
-        ASSERT_GT(wide->fontMetrics().horizontalAdvance(wide->text()), wide->width());
+        ASSERT_GT(wide->fontMetrics().horizontalAdvance(wide->displayText()), wide->width());
         for (int n = 5; n <= 21; ++n) {
             SCOPED_TRACE("Edit" + std::to_string(n));
             if (Edit(n)->Text() == std::string(60, '7')) continue;  // not reached by a faulting run
