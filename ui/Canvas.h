@@ -60,6 +60,8 @@ public:
     void BeginPaint(QPainter* painter);
     void EndPaint();
 
+    // The current position, where the next LineTo starts. Only tests read it, but it is the state
+    // every drawing call below defines, not a hook into the canvas's workings.
     QPoint PenPos() const { return penPos_; }
 
     // Sets the current position; draws nothing.
