@@ -62,7 +62,7 @@ public:
 
 // ---- The floating-point control word -------------------------------------------------------------
 
-// x87 control word the design is specified under:
+// The x87 control word of this program's arithmetic, the environment every design is computed in:
 //   bits 0..5   exception masks: invalid 0, denormal 1, zero-divide 0, overflow 0, underflow 1,
 //               precision 1 (invalid, zero-divide and overflow are faults; the rest are silent)
 //   bits 8..9   precision control 3: 64-bit significand

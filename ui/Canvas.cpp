@@ -1,7 +1,8 @@
 // The paint box's canvas over QPainter.
 //
-// Solid lines and rectangles are filled as runs of whole pixels with QPainter::fillRect, which is
-// exact on integer rectangles, so the rasterisation here is the one the chart is laid out for.
+// Solid lines and rectangles are filled as runs of whole device pixels with QPainter::fillRect,
+// which is exact on integer rectangles, so the rasterisation here is the one the chart is laid out
+// for. While they are drawn the painter's world transform undoes the device's scale and offset.
 #include "ui/Canvas.h"
 
 #include <QColor>
@@ -12,8 +13,10 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace ui {
 
@@ -59,16 +62,52 @@ QFont RenderedFace(const TFont& font) {
     return face;
 }
 
+// Device coordinates far beyond any device; a run is clipped to them before it is filled.
+constexpr std::int64_t DeviceLimit = std::int64_t(1) << 30;
+
 }  // namespace
+
+std::int64_t TCanvas::DeviceAxis::Edge(std::int64_t p) const {
+    return std::int64_t(std::floor(double(p) * Scale + Offset + 0.5));
+}
+
+// The small allowance keeps a scale that is a whole number but not exactly stored in the device
+// transform from losing a device pixel.
+std::int64_t TCanvas::DeviceAxis::Thickness(int width) const {
+    return std::max<std::int64_t>(1, std::int64_t(std::floor(std::max(width, 1) * Scale + 1e-9)));
+}
 
 void TCanvas::BeginPaint(QPainter* painter) {
     painter_ = painter;
+    inDevicePixels_ = false;
     if (painter_ == nullptr) return;
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    // The device transform takes the world transform first, then the device's own scale and
+    // offset; a world transform of its inverse times the world leaves device coordinates.
+    const QTransform toDevice = painter_->deviceTransform();
+    deviceX_ = {toDevice.m11(), toDevice.dx()};
+    deviceY_ = {toDevice.m22(), toDevice.dy()};
+    pixelWorld_ = painter_->worldTransform();
+    deviceWorld_ = toDevice.inverted() * pixelWorld_;
 }
 
-void TCanvas::EndPaint() { painter_ = nullptr; }
+void TCanvas::EndPaint() {
+    if (painter_ != nullptr) UsePixels();
+    painter_ = nullptr;
+}
+
+void TCanvas::UseDevicePixels() {
+    if (inDevicePixels_) return;
+    painter_->setWorldTransform(deviceWorld_);
+    inDevicePixels_ = true;
+}
+
+void TCanvas::UsePixels() {
+    if (!inDevicePixels_) return;
+    painter_->setWorldTransform(pixelWorld_);
+    inDevicePixels_ = false;
+}
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
 
@@ -81,17 +120,25 @@ void TCanvas::LineTo(int x, int y) {
         SolidLine(from, to);
         return;
     }
+    UsePixels();
     painter_->setPen(StrokingPen(Pen));
     painter_->drawLine(from, to);
 }
 
-// The line steps one pixel at a time along its longer axis, n steps from the start, the end point
-// not taken; at step i the shorter axis has moved round(i * m / n) pixels (m its length, halves
-// away from the start). The steps that share one offset along the shorter axis form a run, so a
-// line costs one fill per run and is cheap even when it reaches far outside the clip.
-void TCanvas::SolidLine(QPoint from, QPoint to) {
-    const std::int64_t dx = std::int64_t(to.x()) - from.x();
-    const std::int64_t dy = std::int64_t(to.y()) - from.y();
+// The line runs between the device pixels of its end points. It steps one device pixel at a time
+// along its longer axis, n steps from the start, the end point not taken; at step i the shorter
+// axis has moved round(i * m / n) pixels (m its length, halves away from the start). The steps
+// that share one offset along the shorter axis form a run, so a line costs one fill per run and
+// is cheap even when it reaches far outside the clip. A pen of t > 1 device pixels puts a t x t
+// square at each step, its top-left corner on the step: a run grows t - 1 pixels along the longer
+// axis (never onto the end point) and is t pixels across, so where lines of a polyline turn they
+// still overlap.
+void TCanvas::SolidLine(QPoint fromPixel, QPoint toPixel) {
+    const std::int64_t fromX = deviceX_.Edge(fromPixel.x());
+    const std::int64_t fromY = deviceY_.Edge(fromPixel.y());
+    const std::int64_t dx = deviceX_.Edge(toPixel.x()) - fromX;
+    const std::int64_t dy = deviceY_.Edge(toPixel.y()) - fromY;
+    if (dx == 0 && dy == 0) return;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
     const std::int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
@@ -104,6 +151,12 @@ void TCanvas::SolidLine(QPoint from, QPoint to) {
         return std::max<std::int64_t>(0, CeilDiv(2 * n * k - n, 2 * m));
     };
 
+    const std::int64_t acrossX = deviceX_.Thickness(1);
+    const std::int64_t acrossY = deviceY_.Thickness(1);
+    const std::int64_t along = xMajor ? acrossX : acrossY;
+    const std::int64_t across = xMajor ? acrossY : acrossX;
+    // The end point's place along the longer axis, which a run going towards it stops short of.
+    const std::int64_t endMajor = majorStep > 0 ? n : std::numeric_limits<std::int64_t>::max();
     for (std::int64_t k = 0; k <= m; ++k) {
         const std::int64_t first = firstStep(k);
         const std::int64_t last = std::min(firstStep(k + 1), n) - 1;
@@ -111,18 +164,33 @@ void TCanvas::SolidLine(QPoint from, QPoint to) {
         const std::int64_t majorA = majorStep * first;
         const std::int64_t majorB = majorStep * last;
         const std::int64_t minor = minorStep * k;
-        const int low = int(std::min(majorA, majorB));
-        const int length = int(std::abs(majorB - majorA) + 1);
+        const std::int64_t low = std::min(majorA, majorB);
+        const std::int64_t high = std::min(std::max(majorA, majorB) + along, endMajor);
         if (xMajor) {
-            FillPixels(from.x() + low, from.y() + int(minor), length, 1, Pen.Color);
+            FillDevicePixels(fromX + low, fromY + minor, high - low, across, Pen.Color);
         } else {
-            FillPixels(from.x() + int(minor), from.y() + low, 1, length, Pen.Color);
+            FillDevicePixels(fromX + minor, fromY + low, across, high - low, Pen.Color);
         }
     }
 }
 
 void TCanvas::FillPixels(int x, int y, int width, int height, TColor color) {
-    painter_->fillRect(QRect(x, y, width, height), ToQColor(color));
+    const std::int64_t left = deviceX_.Edge(x);
+    const std::int64_t top = deviceY_.Edge(y);
+    FillDevicePixels(left, top, deviceX_.Edge(std::int64_t(x) + width) - left,
+                     deviceY_.Edge(std::int64_t(y) + height) - top, color);
+}
+
+void TCanvas::FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t width,
+                               std::int64_t height, TColor color) {
+    const std::int64_t left = std::max(x, -DeviceLimit);
+    const std::int64_t top = std::max(y, -DeviceLimit);
+    const std::int64_t right = std::min(x + width, DeviceLimit);
+    const std::int64_t bottom = std::min(y + height, DeviceLimit);
+    if (right <= left || bottom <= top) return;
+    UseDevicePixels();
+    painter_->fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
+                       ToQColor(color));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -137,23 +205,31 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
     if (Pen.Style == psClear) return;
     if (Pen.Style != psSolid) {
+        UsePixels();
         painter_->setPen(StrokingPen(Pen));
         painter_->setBrush(Qt::NoBrush);
         painter_->drawRect(QRect(QPoint(x1, y1), QPoint(right - 1, bottom - 1)));
         return;
     }
     // Each edge is a band of w pixels around its row or column, reaching w / 2 pixels outwards
-    // on the left and top and inwards on the right and bottom.
+    // on the left and top and inwards on the right and bottom. On the device all four bands have
+    // one thickness; the left and top ones start where their pixels start, the right and bottom
+    // ones end where theirs end (a frame around a box stays inside it), and the top and bottom
+    // ones reach across the left and right ones.
     const int w = std::max(Pen.Width, 1);
     const int before = w / 2;
-    const int left = x1 - before;
-    const int top = y1 - before;
-    const int spanWidth = right - x1 + w;
-    const int spanHeight = bottom - y1 + w;
-    FillPixels(left, top, spanWidth, w, Pen.Color);
-    FillPixels(left, bottom - before, spanWidth, w, Pen.Color);
-    FillPixels(left, top, w, spanHeight, Pen.Color);
-    FillPixels(right - before, top, w, spanHeight, Pen.Color);
+    const std::int64_t across = deviceX_.Thickness(w);
+    const std::int64_t down = deviceY_.Thickness(w);
+    const std::int64_t left = deviceX_.Edge(std::int64_t(x1) - before);
+    const std::int64_t rightBand = deviceX_.Edge(std::int64_t(right) - before + w) - across;
+    const std::int64_t top = deviceY_.Edge(std::int64_t(y1) - before);
+    const std::int64_t bottomBand = deviceY_.Edge(std::int64_t(bottom) - before + w) - down;
+    const std::int64_t spanWidth = rightBand + across - left;
+    const std::int64_t spanHeight = bottomBand + down - top;
+    FillDevicePixels(left, top, spanWidth, down, Pen.Color);
+    FillDevicePixels(left, bottomBand, spanWidth, down, Pen.Color);
+    FillDevicePixels(left, top, across, spanHeight, Pen.Color);
+    FillDevicePixels(rightBand, top, across, spanHeight, Pen.Color);
 }
 
 int TCanvas::TextWidth(std::string_view text) const {
@@ -171,6 +247,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     const QFont font = RenderedFace(Font);
     const QFontMetrics metrics(font, painter_->device());
     if (Brush.Style == bsSolid) FillPixels(x, y, width, metrics.height(), Brush.Color);
+    UsePixels();
     painter_->setFont(font);
     painter_->setPen(QPen(ToQColor(Font.Color)));
     painter_->drawText(QPoint(x, y + metrics.ascent()), Latin1(text));

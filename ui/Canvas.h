@@ -6,10 +6,20 @@
 // that a chart is pixel-exact at 1x and a line's end point is always the one left out: Qt's own
 // cosmetic stroker orders a line's end points before it drops the last pixel, so a line drawn
 // right-to-left or upwards would lose its start instead, and a polyline would get gaps.
+//
+// Coordinates are the paint box's pixels; on a screen with more device pixels per pixel (a scale
+// factor of 1.25, 1.5, 2 ...) lines and outlines are rasterised in device pixels: each point goes
+// to the device pixel where its pixel starts, and a pen of width w is floor(w * scale) device
+// pixels wide (at least one), as many as every w pixels have on the device, so lines one pixel
+// apart stay apart. Every line of one pen is then equally thick and a polyline stays unbroken,
+// where scaling whole pixels would make them alternate between one and two device pixels. At a
+// scale of 1 this is exactly the rasterisation in pixels.
 #pragma once
 
 #include <QFont>
 #include <QPoint>
+#include <QTransform>
+#include <cstdint>
 #include <string_view>
 
 #include "ui/Colors.h"
@@ -74,11 +84,34 @@ public:
     void TextOut(int x, int y, std::string_view text);
 
 private:
+    // Where the paint's pixels lie on the device: device = pixel * Scale + Offset, per axis.
+    struct DeviceAxis {
+        double Scale = 1;
+        double Offset = 0;
+        // The device pixel edge nearest the edge before pixel p (which is where Qt clips).
+        std::int64_t Edge(std::int64_t p) const;
+        // Device pixels across a pen of the given width.
+        std::int64_t Thickness(int width) const;
+    };
+
+    // The painter draws in device pixels, or in the paint box's pixels (for text and Qt's
+    // stroker).
+    void UseDevicePixels();
+    void UsePixels();
+
+    // The pixels x .. x+width-1, y .. y+height-1 of the paint box, filled on the device.
     void FillPixels(int x, int y, int width, int height, TColor color);
+    // Device pixels, in device coordinates.
+    void FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                          TColor color);
     void SolidLine(QPoint from, QPoint to);
 
     QPainter* painter_ = nullptr;
     QPoint penPos_{0, 0};
+    DeviceAxis deviceX_, deviceY_;
+    QTransform pixelWorld_;   // the painter's own world transform
+    QTransform deviceWorld_;  // the one under which coordinates are device pixels
+    bool inDevicePixels_ = false;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <limits>
 
@@ -24,6 +25,8 @@ void TEdit::SetText(std::string_view text) {
     const QString newText = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (newText == QLineEdit::text()) return;
     setText(newText);
+    // setText leaves the caret at the end, and the view follows the caret.
+    setCursorPosition(0);
 }
 
 void TEdit::SetColor(TColor color) {
@@ -45,13 +48,23 @@ void TEdit::TextChanged() {
 
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    // Qt keeps a partial selection on Tab; the whole text is what the next keystroke replaces.
+    // Qt keeps a partial selection on Tab and the old caret on activation; the whole text is what
+    // the next keystroke replaces.
     switch (event->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason: selectAll(); break;
+        case Qt::ActiveWindowFocusReason:
+            if (!clickedWhileInactive_) selectAll();
+            break;
         default: break;
     }
+    clickedWhileInactive_ = false;
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event) {
+    clickedWhileInactive_ = !isActiveWindow();
+    QLineEdit::mousePressEvent(event);
 }
 
 void TEdit::changeEvent(QEvent* event) {

@@ -2,8 +2,10 @@
 //
 // OnChange runs after every change of the text: each keystroke, deletion, cut, paste or
 // replacement of a selection (one event per action) and each program write of a different text.
-// Writing the text the field already holds changes nothing and runs nothing. The field's whole
-// text is selected when the focus arrives from the keyboard, not when it is clicked.
+// Writing the text the field already holds changes nothing and runs nothing. A text the program
+// writes is shown from its first character, so a long number never shows only its tail; what
+// the user types keeps its caret. The field's whole text is selected when the focus arrives from
+// the keyboard or with the activation of its window, not when it is clicked.
 #pragma once
 
 #include <QLineEdit>
@@ -39,6 +41,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -47,6 +50,9 @@ private:
 
     TColor color_ = clWindow;
     int tabOrder_ = -1;
+    // A click into the field of an inactive window comes before the activation it causes; that
+    // activation then brings no selection.
+    bool clickedWhileInactive_ = false;
 };
 
 }  // namespace ui

@@ -154,6 +154,21 @@ void TForm::FocusFirstTabStop() {
     if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
 }
 
+// Tab and Shift+Tab select the whole text of the edit they reach. The edits do that themselves
+// when the focus comes and goes, but a window that is not active (no window manager has
+// activated it yet) moves its focus without telling them, and the edit left would go on showing
+// its selection.
+bool TForm::focusNextPrevChild(bool next) {
+    QWidget* left = focusWidget();
+    if (!QWidget::focusNextPrevChild(next)) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(left); edit && left != focusWidget() &&
+                                                     !isActiveWindow()) {
+        edit->deselect();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+    return true;
+}
+
 void TForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted() && Application && Application->MainForm() == this) {

@@ -18,6 +18,7 @@
 
 #include "InLoop.h"
 #include "filter/Arithmetic.h"
+#include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/MessageBox.h"
 #include "window/FilterWin.h"
@@ -302,6 +303,45 @@ TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
         EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(box.Modality, Qt::ApplicationModal);
     }
+}
+
+// The user's way through a fault: select all in Fs, type +NAN, close the box with Return, type a
+// new rate. The window comes back with the whole +NAN selected, so the new rate replaces it and
+// designs without another box. (Here the window also repaints while the box is up, and that
+// paint of the faulted design shows its own box, closed the same way.)
+TEST(DesignerRealBoxes, AfterTheFaultBoxTypingReplacesTheFaultyText) {
+    int boxes = 0;
+    DuringNextRun([&boxes] {
+        WaitForTheDesigner();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box) return;
+            ++boxes;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on the OK button
+        });
+        closer.start(20);
+
+        ui::TEdit* rate = Form1->Edit4;
+        QTest::mouseClick(rate, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(rate, "+NAN");
+        EXPECT_GE(boxes, 1);
+        const int shown = boxes;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+        LetTheWindowRepaint();
+        EXPECT_EQ(QApplication::focusWidget(), rate);
+        EXPECT_EQ(rate->selectedText(), "+NAN");
+
+        QTest::keyClicks(rate, "48000");
+        LetTheWindowRepaint();
+        EXPECT_EQ(rate->Text(), "48000");
+        EXPECT_EQ(boxes, shown);
+        EXPECT_EQ(Form1->Edit9->Text(), "-0.999657");  // d = -cos(2 pi 200 / 48000)
+        closer.stop();
+    });
+    EXPECT_EQ(RunDesigner(), 0);
+    EXPECT_TRUE(StepsRan());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The canvas's drawing calls checked pixel by pixel on an image: lines without their end point in
-// every direction, rectangles and their outlines, opaque text cells and the current position.
+// every direction, at 1x and at a fractional scale, rectangles and their outlines, opaque text
+// cells and the current position.
 #include "ui/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/Colors.h"
 #include "ui/Form.h"
@@ -28,9 +31,12 @@ constexpr TColor Fill = RGB(250, 240, 0);
 // An image in the background colour with a canvas bound to it for the life of the object.
 class Surface {
 public:
-    explicit Surface(int width = 40, int height = 40)
+    // At a scale, the image has that many device pixels per pixel of the canvas, and its pixels are
+    // the device pixels.
+    explicit Surface(int width = 40, int height = 40, double scale = 1)
         : image_(width, height, QImage::Format_RGB32) {
         image_.fill(ToQColor(Background));
+        image_.setDevicePixelRatio(scale);
         painter_.begin(&image_);
         canvas.BeginPaint(&painter_);
         canvas.Font.Face = WindowFont();
@@ -40,6 +46,7 @@ public:
         if (painter_.isActive()) {
             canvas.EndPaint();
             painter_.end();
+            image_.setDevicePixelRatio(1);
         }
         return image_;
     }
@@ -107,6 +114,71 @@ TEST(Canvas, LineLeavesOutItsEndPointInEveryDirection) {
             EXPECT_LE(y, std::max(l.y1, l.y2));
         }
     }
+}
+
+// At 2.5 device pixels per pixel a line is two device pixels thick whichever way it goes: it
+// starts on its start point's device pixel, leaves out its end point's, and stays unbroken.
+TEST(Canvas, LinesAtAFractionalScaleAreEvenAndLeaveOutTheirEndPoint) {
+    constexpr double scale = 2.5;
+    auto device = [](int p) { return int(std::floor(p * scale + 0.5)); };
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    constexpr Line lines[] = {{5, 5, 30, 5}, {30, 6, 5, 6},  {7, 3, 7, 35},
+                              {8, 35, 8, 3}, {2, 2, 30, 9},  {9, 2, 2, 30}};
+    for (const Line& l : lines) {
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
+                     std::to_string(l.x2) + "," + std::to_string(l.y2));
+        Surface surface(100, 100, scale);
+        surface.canvas.Pen = {Ink, psSolid, 1};
+        surface.canvas.MoveTo(l.x1, l.y1);
+        surface.canvas.LineTo(l.x2, l.y2);
+        const Pixels drawn = surface.PixelsOf(Ink);
+        const std::pair<int, int> start{device(l.x1), device(l.y1)};
+        EXPECT_TRUE(drawn.count(start));
+        EXPECT_FALSE(drawn.count({device(l.x2), device(l.y2)}));
+        EXPECT_TRUE(EightConnected(drawn, start));
+        if (l.y1 == l.y2) {
+            for (int x = std::min(start.first, device(l.x2)) + 2;
+                 x < std::max(start.first, device(l.x2)); ++x) {
+                EXPECT_TRUE(drawn.count({x, start.second}) && drawn.count({x, start.second + 1}) &&
+                            !drawn.count({x, start.second + 2}) &&
+                            !drawn.count({x, start.second - 1}))
+                    << "two pixels thick at x = " << x;
+            }
+        }
+        if (l.x1 == l.x2) {
+            for (int y = std::min(start.second, device(l.y2)) + 2;
+                 y < std::max(start.second, device(l.y2)); ++y) {
+                EXPECT_TRUE(drawn.count({start.first, y}) && drawn.count({start.first + 1, y}) &&
+                            !drawn.count({start.first + 2, y}) && !drawn.count({start.first - 1, y}))
+                    << "two pixels thick at y = " << y;
+            }
+        }
+    }
+}
+
+// A 2-pixel outline at 1.25 is floor(2.5) = 2 device pixels on every side, though its bands
+// start at different fractions of a device pixel; it stays inside the rectangle's own device
+// pixels (x 3 to 38, y 3 to 30 for pixels 2 to 30 and 2 to 24).
+TEST(Canvas, RectangleOutlineAtAFractionalScaleIsEven) {
+    Surface surface(60, 60, 1.25);
+    surface.canvas.Pen = {Ink, psSolid, 2};
+    surface.canvas.Brush = {Fill, bsSolid};
+    surface.canvas.Rectangle(3, 3, 31, 25);
+    const QImage& image = surface.Image();
+    auto at = [&](int x, int y) { return image.pixel(x, y); };
+    const QRgb ink = ToQColor(Ink).rgb();
+    const QRgb fill = ToQColor(Fill).rgb();
+    const QRgb background = ToQColor(Background).rgb();
+    EXPECT_EQ(std::vector<QRgb>({at(2, 20), at(3, 20), at(4, 20), at(5, 20)}),
+              std::vector<QRgb>({background, ink, ink, fill}));
+    EXPECT_EQ(std::vector<QRgb>({at(36, 20), at(37, 20), at(38, 20), at(39, 20)}),
+              std::vector<QRgb>({fill, ink, ink, background}));
+    EXPECT_EQ(std::vector<QRgb>({at(20, 2), at(20, 3), at(20, 4), at(20, 5)}),
+              std::vector<QRgb>({background, ink, ink, fill}));
+    EXPECT_EQ(std::vector<QRgb>({at(20, 28), at(20, 29), at(20, 30), at(20, 31)}),
+              std::vector<QRgb>({fill, ink, ink, background}));
 }
 
 // Joined lines that go steeply up and down meet without gaps; only the last point is missing.

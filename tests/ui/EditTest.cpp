@@ -1,11 +1,12 @@
-// The edit field: its text as typed, one change event per change, and the dispatch guard around
-// its change handler.
+// The edit field: its text as typed, one change event per change, where the caret and the view
+// stand after a program write and after typing, and the dispatch guard around its change handler.
 #include "ui/Edit.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 #include <stdexcept>
 
@@ -23,6 +24,55 @@ TEST(Edit, TextIsReadAndWrittenUnaltered) {
     EXPECT_EQ(edit.Text(), longText);
 }
 
+// A text written by the program is shown from its first character, whether it is longer than the
+// field or not, and whatever the caret was before; the user's typing leaves the caret where the
+// typing put it.
+TEST(Edit, ProgramWritesShowTheStartAndTypingKeepsTheCaret) {
+    TEdit edit;
+    edit.resize(80, 21);
+    const std::string texts[] = {"3162277660168379332.000000", "-972000000000000000000000.000000",
+                                 "1.000000"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        edit.setCursorPosition(3);
+        edit.SetText(text);
+        EXPECT_EQ(edit.cursorPosition(), 0);
+        EXPECT_FALSE(edit.hasSelectedText());
+    }
+
+    edit.SetText("12");
+    edit.setCursorPosition(1);
+    QTest::keyClicks(&edit, "345");
+    EXPECT_EQ(edit.Text(), "13452");
+    EXPECT_EQ(edit.cursorPosition(), 4);
+    edit.selectAll();
+    QTest::keyClicks(&edit, "1e308");
+    EXPECT_EQ(edit.cursorPosition(), 5);
+}
+
+// What the field shows of a long written text: its left part renders exactly as a field holding
+// only the text's first characters.
+TEST(Edit, ALongWrittenTextShowsItsFirstCharactersAtTheLeftEdge) {
+    const std::string text = "-97200000000000000000000000000000000000000000000.000000";
+    TEdit field;
+    field.resize(80, 21);
+    field.SetText("0");
+    field.setCursorPosition(1);
+    field.SetText(text);
+    TEdit prefix;
+    prefix.resize(80, 21);
+    const std::string start = text.substr(0, 4);
+    prefix.SetText(start);
+
+    const QImage shown = field.grab().toImage();
+    const QImage expected = prefix.grab().toImage();
+    // Up to the end of the prefix's own characters, which lie right of the field's left margin.
+    const int width = field.fontMetrics().horizontalAdvance(QString::fromStdString(start));
+    ASSERT_GT(width, 10);
+    EXPECT_EQ(shown.copy(0, 0, width, shown.height()), expected.copy(0, 0, width, shown.height()));
+    EXPECT_NE(shown, expected) << "the rest of the text is shown too";
+}
+
 TEST(Edit, OneChangeEventPerChangeAndNoneForTheSameText) {
     struct Case {
         const char* Name;
@@ -33,7 +83,7 @@ TEST(Edit, OneChangeEventPerChangeAndNoneForTheSameText) {
         {"write of a different text", [](TEdit& e) { e.SetText("13"); }, 1},
         {"write of the same text", [](TEdit& e) { e.SetText("12"); }, 0},
         {"two typed characters", [](TEdit& e) { QTest::keyClicks(&e, "ab"); }, 2},
-        {"a deletion", [](TEdit& e) { QTest::keyClick(&e, Qt::Key_Backspace); }, 1},
+        {"a deletion", [](TEdit& e) { QTest::keyClick(&e, Qt::Key_Delete); }, 1},
         {"typing over the selection",
          [](TEdit& e) {
              e.selectAll();

@@ -1,5 +1,6 @@
 // The designer window through its real widgets: layout, start-up outputs, one recalculation per
-// change, the fields after a fault, the plot's invalidation, focus and tab order.
+// change, the fields after a fault, the plot's invalidation, long outputs shown from their start,
+// focus, selection and tab order.
 #include "window/FilterWin.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -332,6 +335,44 @@ TEST_F(DesignerWindow, FaultLeavesTheFieldsAsFarAsTheRunGot) {
     }
 }
 
+// Designs whose outputs are far wider than their fields: every output shows its first character
+// at the field's left edge, however the field was scrolled before. A user copying a number must
+// never read its tail as the value.
+TEST_F(DesignerWindow, LongOutputsShowTheirFirstCharacter) {
+    struct Case {
+        int Input;
+        const char* Text;
+        int LongOutput;  // one of the outputs that no longer fits
+    };
+    constexpr Case cases[] = {
+        {1, "1e3", 12},    // b2, about -9.72e47, with its minus sign
+        {1, "1e308", 12},  // b0 is +INF, b2 still a long finite number
+        {2, "4e-17", 5},   // Q 5000000000000000000.000000
+    };
+    ShowAndActivate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        for (int n = 5; n <= 21; ++n) {
+            Edit(n)->SetText(std::string(60, '7'));  // scrolled to its end, as a typed text is
+            Edit(n)->end(false);
+        }
+        FlushEvents();
+        Edit(c.Input)->selectAll();
+        QTest::keyClicks(Edit(c.Input), c.Text);
+        FlushEvents();
+        ui::TEdit* wide = Edit(c.LongOutput);
+        ASSERT_GT(wide->fontMetrics().horizontalAdvance(wide->text()), wide->width());
+        for (int n = 5; n <= 21; ++n) {
+            SCOPED_TRACE("Edit" + std::to_string(n));
+            if (Edit(n)->Text() == std::string(60, '7')) continue;  // not reached by a faulting run
+            EXPECT_EQ(Edit(n)->cursorPosition(), 0) << Edit(n)->Text();
+        }
+        EXPECT_EQ(Edit(c.Input)->cursorPosition(), int(std::strlen(c.Text)))
+            << "the typing's caret stays at its end";
+        for (int n = 1; n <= 4; ++n) Edit(n)->SetText(std::array{"4", "200", "200", "96000"}[n - 1]);
+    }
+}
+
 TEST_F(DesignerWindow, FirstActivationFocusesTheGainWithItsTextSelected) {
     ShowAndActivate();
     EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
@@ -379,6 +420,62 @@ TEST_F(DesignerWindow, KeyboardFocusSelectsTheWholeTextAClickDoesNot) {
     QTest::mouseClick(form.Edit5, Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_EQ(QApplication::focusWidget(), form.Edit5) << "an output takes the focus";
     EXPECT_FALSE(form.Edit5->hasSelectedText());
+}
+
+// Coming back to the window (after a fault box, or from another window) selects the whole text of
+// the field that has the focus, so the next keystroke replaces it; a click that activates the
+// window does not select.
+TEST_F(DesignerWindow, ReactivationSelectsTheFocusedFieldsWholeText) {
+    ShowAndActivate();
+    QTest::mouseClick(form.Edit4, Qt::LeftButton, {}, QPoint(40, 10));
+    ASSERT_EQ(QApplication::focusWidget(), form.Edit4);
+    QTest::keyClick(form.Edit4, Qt::Key_End);
+    ASSERT_FALSE(form.Edit4->hasSelectedText());
+
+    QWidget other;
+    other.resize(100, 50);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit4);
+    EXPECT_EQ(form.Edit4->selectedText(), "96000");
+    QTest::keyClicks(form.Edit4, "48000");
+    EXPECT_EQ(form.Edit4->Text(), "48000");
+
+    // A click into the window while another is active comes before the activation it brings.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(form.Edit3, Qt::LeftButton, {}, QPoint(40, 10));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit3);
+    EXPECT_FALSE(form.Edit3->hasSelectedText());
+}
+
+// Without a window manager the window can take keys before it was ever activated. Tab still
+// selects the whole text of the field it reaches.
+TEST_F(DesignerWindow, TabSelectsTheWholeTextInAWindowThatIsNotActive) {
+    QWidget other;
+    other.resize(100, 50);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(form.isActiveWindow());
+    ASSERT_EQ(form.focusWidget(), form.Edit1);
+
+    QTest::keyClick(form.Edit1, Qt::Key_Tab);
+    ASSERT_EQ(form.focusWidget(), form.Edit2);
+    EXPECT_EQ(form.Edit2->selectedText(), "200");
+    EXPECT_FALSE(form.Edit1->hasSelectedText()) << "one field shows a selection";
+    QTest::keyClicks(form.Edit2, "9");
+    EXPECT_EQ(form.Edit2->Text(), "9");
+    QTest::keyClick(form.Edit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(form.focusWidget(), form.Edit1);
+    EXPECT_EQ(form.Edit1->selectedText(), "4");
 }
 
 // Outputs can be selected and copied, but nothing typed into them changes them or runs anything.

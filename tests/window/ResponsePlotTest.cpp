@@ -1,6 +1,7 @@
 // The response plot: the designer window's paint box rendered into an image at 1x and checked
-// pixel by pixel (frame, grids, labels, the curve of known designs, clipping), and the paints of a
-// design whose level is not finite, with what they show the user and when.
+// pixel by pixel (frame, grids, labels, the curve of known designs, clipping), the thickness of
+// its lines at fractional scale factors, and the paints of a design whose level is not finite,
+// with what they show the user and when.
 #include "window/ResponsePlot.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -399,6 +401,120 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
             if (plot.image.pixel(x, y) != Rgb(ui::clWindow)) ++stray;
         }
     EXPECT_EQ(stray, 0);
+}
+
+// One paint of the box into an image of `scale` device pixels per pixel of the box, as on a screen
+// with that scale factor; the image's pixels are device pixels.
+QImage RenderAtScale(ui::TPaintBox& box, double scale) {
+    QImage image(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::magenta);
+    box.render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+struct Span {
+    int first, length;
+};
+
+// The runs of a colour along one device column (or row) of the image, in order.
+std::vector<Span> RunsOf(const QImage& image, ui::TColor color, int index, bool column) {
+    std::vector<Span> runs;
+    const int n = column ? image.height() : image.width();
+    for (int i = 0; i < n; ++i) {
+        const QRgb pixel = column ? image.pixel(index, i) : image.pixel(i, index);
+        if (pixel != Rgb(color)) continue;
+        if (!runs.empty() && runs.back().first + runs.back().length == i) {
+            ++runs.back().length;
+        } else {
+            runs.push_back({i, 1});
+        }
+    }
+    return runs;
+}
+
+std::vector<int> Lengths(const std::vector<Span>& runs) {
+    std::vector<int> lengths;
+    for (const Span& run : runs) lengths.push_back(run.length);
+    return lengths;
+}
+
+// The device pixel inside the box's pixel p.
+int DeviceIndex(int p, double scale) { return int(std::floor((p + 0.5) * scale)); }
+
+constexpr double FractionalScales[] = {1.25, 1.5, 2.5};
+
+// At a fractional scale every grid line of one kind is equally thick, and so is each side of
+// the frame: a pen of w pixels is floor(w * scale) device pixels, as many as every one of its
+// pixels has on the device, so neighbouring lines stay apart as they are at 1x.
+TEST_F(ResponsePlot, GridAndFrameHaveEvenLinesAtFractionalScales) {
+    for (const double scale : FractionalScales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const QImage image = RenderAtScale(*form.Bode, scale);
+        const int line = int(std::floor(scale));
+        const int frame = int(std::floor(2 * scale));
+
+        // Down a column clear of the decade lines: the nine black dB lines and the blue one.
+        const int column = DeviceIndex(300, scale);
+        EXPECT_EQ(Lengths(RunsOf(image, ui::clWindowText, column, true)),
+                  std::vector<int>(9, line));
+        EXPECT_EQ(Lengths(RunsOf(image, ui::clBlue, column, true)), std::vector<int>{line});
+        // Across a row clear of the dB lines and the labels: the five decade lines.
+        EXPECT_EQ(Lengths(RunsOf(image, ui::clWindowText, DeviceIndex(207, scale), false)),
+                  std::vector<int>(5, line));
+
+        // The frame's four sides, each on the box's edge.
+        const std::vector<Span> across = RunsOf(image, ui::clOlive, DeviceIndex(140, scale), false);
+        const std::vector<Span> down = RunsOf(image, ui::clOlive, DeviceIndex(226, scale), true);
+        ASSERT_EQ(across.size(), 2u);
+        ASSERT_EQ(down.size(), 2u);
+        EXPECT_EQ(across[0].first, 0);
+        EXPECT_EQ(across[1].first + across[1].length, std::lround(BoxWidth * scale));
+        EXPECT_EQ(down[0].first, 0);
+        EXPECT_EQ(down[1].first + down[1].length, std::lround(BoxHeight * scale));
+        EXPECT_EQ(std::vector<int>({across[0].length, across[1].length, down[0].length,
+                                    down[1].length}),
+                  std::vector<int>(4, frame));
+    }
+}
+
+// At a fractional scale the curve is one unbroken line: each device column holds one run of red
+// touching the runs of its neighbours, never thinner than the pen, and exactly the pen's
+// thickness where the curve runs level.
+TEST_F(ResponsePlot, CurveIsAnUnbrokenLineOfEvenWidthAtFractionalScales) {
+    for (const double scale : FractionalScales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const QImage image = RenderAtScale(*form.Bode, scale);
+        const int line = int(std::floor(scale));
+        std::vector<Span> columns;
+        for (int x = DeviceIndex(26, scale); x < image.width(); ++x) {
+            const std::vector<Span> runs = RunsOf(image, ui::clRed, x, true);
+            if (runs.empty()) break;
+            ASSERT_EQ(runs.size(), 1u) << "at device column " << x;
+            columns.push_back(runs.front());
+        }
+        EXPECT_GE(columns.size(), std::size_t(std::floor(413 * scale)));
+        int level = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            SCOPED_TRACE("device column " + std::to_string(DeviceIndex(26, scale) + int(i)));
+            const Span run = columns[i];
+            EXPECT_GE(run.length, line);
+            if (i == 0 || i + 1 == columns.size()) continue;
+            const Span before = columns[i - 1];
+            const Span after = columns[i + 1];
+            EXPECT_LE(after.first, run.first + run.length) << "a gap to the next column";
+            EXPECT_LE(run.first, after.first + after.length) << "a gap to the next column";
+            if (before.first == run.first && after.first == run.first &&
+                before.length == run.length && after.length == run.length) {
+                ++level;
+                EXPECT_EQ(run.length, line);
+            }
+        }
+        // The level stretches: along y = 119, and the top at y = 70 (Default design points).
+        EXPECT_GT(level, 200);
+    }
 }
 
 // With b0, b1 and b2 all 0 the level at the first column is -infinity: log10 reports, the
