@@ -1,6 +1,7 @@
 # The user's commands. Each installs what is missing first (scripts/install-deps).
 #   make run     build and start the designer (needs no test packages)
 #   make test    build everything and run every test (normal and sanitized builds)
+#   make package build the Debian package and print its path
 #   make bench   build and run the benchmarks
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
 BUILD ?= build
@@ -12,7 +13,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz clean
+.PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz clean
 
 all: build
 
@@ -50,6 +51,13 @@ test-asan: test-deps $(ASAN_BUILD)/build.ninja
 test:
 	$(MAKE) --no-print-directory test-normal
 	$(MAKE) --no-print-directory test-asan
+
+# The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
+package: build
+	@scripts/install-deps package
+	rm -f $(BUILD)/package/*.deb
+	cd $(BUILD) && cpack -G DEB
+	@echo "make package: $$(ls $(abspath $(BUILD))/package/*.deb)"
 
 bench:
 	@scripts/install-deps bench
