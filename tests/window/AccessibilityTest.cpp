@@ -10,39 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "filter/Arithmetic.h"
-#include "ui/Dispatch.h"
+#include "tests/filter/MathReports.h"
+#include "tests/ui/FaultRecorder.h"
 #include "window/FilterWin.h"
 
 namespace {
-
-class FaultRecorder {
-public:
-    FaultRecorder() : previous_(ui::SetFaultHook(Record)) { Messages().clear(); }
-    ~FaultRecorder() { ui::SetFaultHook(previous_); }
-    static std::vector<std::string>& Messages() {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-
-private:
-    static void Record(const std::exception& fault) { Messages().push_back(fault.what()); }
-    ui::FaultHook previous_;
-};
-
-class ReportRecorder {
-public:
-    ReportRecorder() : previous_(filter::SetMathErrorHandler(Record)) { Texts().clear(); }
-    ~ReportRecorder() { filter::SetMathErrorHandler(previous_); }
-    static std::vector<std::string>& Texts() {
-        static std::vector<std::string> texts;
-        return texts;
-    }
-
-private:
-    static void Record(const char* text) { Texts().push_back(text); }
-    filter::MathErrorHandler previous_;
-};
 
 std::string Text(QObject* object, QAccessible::Text which) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
@@ -64,8 +36,8 @@ protected:
     }
     std::string PlotDescription() { return Text(form.Bode, QAccessible::Description); }
 
-    FaultRecorder faults;
-    ReportRecorder reports;
+    ui::FaultRecorder faults;
+    filter::testing::MathReportRecorder reports;
     TForm1 form{nullptr};
 };
 
@@ -131,10 +103,10 @@ TEST_F(AccessibleWindow, ThePlotDescriptionFollowsEachRecalculation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Edit") + std::to_string(c.Edit) + " = " + c.Text);
         faults.Messages().clear();
-        reports.Texts().clear();
+        reports.Reports().clear();
         Edit(c.Edit)->SetText(c.Text);
         EXPECT_EQ(int(faults.Messages().size()), c.Faults);
-        EXPECT_EQ(int(reports.Texts().size()), c.Reports);
+        EXPECT_EQ(int(reports.Reports().size()), c.Reports);
         const std::string description = PlotDescription();
         const auto at = description.find(LevelAtCentre);
         ASSERT_NE(at, std::string::npos) << description;
