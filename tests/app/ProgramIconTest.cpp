@@ -25,7 +25,7 @@ TEST(ProgramIcon, TheDesignerWindowCarriesTheInstalledIcon) {
 
         const QIcon icon = Form1->windowIcon();
         ASSERT_FALSE(icon.isNull());
-        for (const int size : {16, 32, 48, 256}) {
+        for (const int size : {16, 32, 48, 128}) {
             SCOPED_TRACE(size);
             EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
         }
