@@ -9,7 +9,7 @@
 namespace cli {
 
 LineReader::LineReader(ByteSource& source, std::size_t lineLimit)
-    : source_(source), lineLimit_(lineLimit), buffer_(lineLimit + BlockSize) {}
+    : source_(source), lineLimit_(lineLimit), buffer_(lineLimit + 1 + BlockSize) {}
 
 bool LineReader::Fill() {
     if (begin_ > 0) {
@@ -41,7 +41,7 @@ bool LineReader::Next(Line& line) {
             return true;
         }
         scanned_ = end_ - begin_;
-        if (scanned_ > lineLimit_) {
+        if (scanned_ > lineLimit_ + 1) {  // the line and a carriage return
             skipping = true;
             begin_ = end_ = scanned_ = 0;
         }
