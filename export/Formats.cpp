@@ -129,12 +129,17 @@ void WriteJsonObject(const DesignRecord& r, std::string& out) {
     out += ',';
     AppendJsonMember(out, "Fs", r.Inputs.Fs);
     out += "},\"outputs\":{";
+    // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
     bool first = true;
     for (std::size_t i = 0; i < OutputFieldCount; ++i) {
         if (!r.Has(FieldAt(i))) continue;
         if (!first) out += ',';
         first = false;
-        AppendJsonMember(out, OutputNames[i], r.Text(FieldAt(i)));
+        out += '"';
+        out += OutputNames[i];
+        out += "\":\"";
+        out += r.Text(FieldAt(i));
+        out += '"';
     }
     out += "},\"fault\":";
     if (r.Faulted())
@@ -264,6 +269,8 @@ void WriteC(const DesignRecord& r, std::string& out) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+bool IsPlainJson(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
 // The length of the well-formed UTF-8 sequence at the start of `text` (which is not empty and does
 // not start with ASCII), or 0 with `illFormed` set to the length of its maximal ill-formed part.
 std::size_t WellFormedLength(std::string_view text, std::size_t& illFormed) {
@@ -339,6 +346,13 @@ void AppendJsonString(std::string_view text, std::string& out) {
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // Printable ASCII other than the quote and the backslash goes out as it is, a run at a time.
+        std::size_t plain = i;
+        while (plain < text.size() && IsPlainJson(static_cast<unsigned char>(text[plain]))) ++plain;
+        out.append(text.data() + i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
+
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             std::size_t illFormed = 0;
