@@ -29,7 +29,7 @@ std::vector<std::string> ReadLines(std::string_view input, std::size_t piece, st
 }
 
 struct LinesCase {
-    std::string_view input;
+    std::string input;
     std::vector<std::string> lines;
 };
 
@@ -44,7 +44,7 @@ TEST(LineReader, LinesWhateverTheReadsSplit) {
         {"a\r\nb\r", {"1:a", "2:b"}},  // CR LF line ends, also on a last line
         {"\r\r\n", {"1:\r"}},
         {"x\ry\n", {"1:x\ry"}},
-        {std::string_view("\0\xff\n", 3), {std::string("1:\0\xff", 4)}},
+        {std::string("\0\xff\n", 3), {std::string("1:\0\xff", 4)}},
         // The limit is 8: a line of 8 bytes passes, one of 9 is skipped whole, also at the very end.
         {"12345678\n123456789\nok", {"1:12345678", "2:too long", "3:ok"}},
         {"12345678\r\n", {"1:12345678"}},
