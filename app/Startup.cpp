@@ -91,13 +91,14 @@ StartAction ReadCommandLine(int argc, char** argv) {
 std::string_view DesignerHelpText() {
     return R"(Usage: biquad-designer [--help | --version]
 
-Opens the peak-filter designer for the biquad sections of the Morvane processor. Type a
-band's gain in dB, its bandwidth, centre frequency and sampling rate; the window shows the
-design values, the six coefficients with their 24-bit codes, and the magnitude response.
+Opens the peak-filter designer for the biquad sections of the Morvane processor.
+Type a band's gain in dB, its bandwidth, centre frequency and sampling rate; the
+window shows the design values, the six coefficients with their 24-bit codes,
+and the magnitude response.
 
-It needs a display (an X11 or Wayland session); Qt's own options, such as -platform, are
-passed on to Qt. For scripts, batches and firmware builds, biquad-cli gives the same design
-without a display.
+It needs a display (an X11 or Wayland session); Qt's own options, such as
+-platform, are passed on to Qt. For scripts, batches and firmware builds,
+biquad-cli gives the same design without a display.
 )";
 }
 

@@ -141,23 +141,26 @@ std::string_view HelpText() {
        biquad-cli --batch [--format=tsv|json] < DESIGNS
        biquad-cli --response [--freq=F1,F2,...] GAIN BW FC FS
 
-Designs one second-order peak section for the Morvane processor, with exactly the texts and
-24-bit codes biquad-designer shows. GAIN is the peak gain in dB; BW the bandwidth, FC the centre
-frequency and FS the sampling rate, in Hz. Each is read as the designer reads a typed text: a
-text that is not a number reads as 0. Negative values need no quoting: biquad-cli -6 1000 1000 48000
+Designs one second-order peak section for the Morvane processor, with exactly
+the texts and 24-bit codes biquad-designer shows. GAIN is the peak gain in dB;
+BW the bandwidth, FC the centre frequency and FS the sampling rate, in Hz. Each
+is read as the designer reads a typed text: what is not a number reads as 0.
+Negative values need no quoting: biquad-cli -6 1000 1000 48000
 
-  --format=text   a table with the designer's captions (the default)
-  --format=tsv    NAME<TAB>TEXT lines: Q GainLin a H d b0 b0.code ... a2 a2.code
-  --format=json   one JSON object: inputs, outputs, fault, reports
-  --format=c      a C99 initializer of the codes b0 b1 b2 a0 a1 a2; #error where one is missing
-  --batch         one design per line of standard input, its four fields separated by tabs
-                  (or by commas when the line holds no tab); tsv or json (JSON Lines) out
-  --response      FREQUENCY<TAB>DB at the designer's 415 plot frequencies, or at --freq
+  --format=text  a table with the designer's captions (the default)
+  --format=tsv   NAME<TAB>TEXT lines: Q GainLin a H d b0 b0.code ... a2.code
+  --format=json  one JSON object: inputs, outputs, fault, reports
+  --format=c     a C99 initializer of the codes b0 b1 b2 a0 a1 a2, or #error
+  --batch        one design per line of standard input, four fields separated
+                 by tabs (or by commas when the line holds no tab); writes tsv
+                 or json (JSON Lines)
+  --response     FREQUENCY<TAB>DB at the designer's 415 plot frequencies, or
+                 at those of --freq
   --help, --version
 
-Reports of the mathematical functions and the message of a fault go to standard error.
-Exit status: 0 every design completed, 1 a design faulted or a batch line was unusable,
-2 a usage error.
+Reports of the mathematical functions and fault messages go to standard error.
+Exit status: 0 every design completed, 1 a design faulted or a batch line was
+unusable, 2 a usage error.
 )";
 }
 

@@ -104,7 +104,7 @@ TEST(Arguments, HelpFitsOneScreen) {
         start = i + 1;
     }
     EXPECT_LE(lines, 24u);
-    EXPECT_LE(longest, 100u);
+    EXPECT_LE(longest, 80u);
     EXPECT_EQ(help.back(), '\n');
 }
 
