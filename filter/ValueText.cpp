@@ -209,11 +209,14 @@ std::string DecimalText(double value) {
 
 std::string CoefficientCode(double value) {
     if (!std::isfinite(value)) RaiseInvalidOp();
-    // Scaling by a power of two is exact in the extended format for every double.
-    const Extended n = std::trunc(static_cast<Extended>(value) * 0x1p20L);
-    if (n < -0x1p23L || n >= 0x1p23L) return "overflow";
+    // Scaling a double by 2^20 is exact, or beyond the double range, where the code overflows
+    // anyway. The truncation toward zero lies in [-2^23, 2^23) exactly when the scaled value lies
+    // in (-2^23 - 1, 2^23); in double arithmetic the test and the truncating conversion need no
+    // change of the x87 rounding mode, which costs more than the rest of the code.
+    const double scaled = value * 0x1p20;
+    if (!(scaled > -0x1p23 - 1 && scaled < 0x1p23)) return "overflow";
 
-    const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) & 0xFFFFFFu;
+    const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) & 0xFFFFFFu;
     constexpr char HexDigits[] = "0123456789ABCDEF";
     std::string code(6, '0');
     for (std::size_t i = 0; i < 6; ++i) code[5 - i] = HexDigits[(word >> (4 * i)) & 0xFu];
