@@ -25,6 +25,10 @@ using dd::DoubleDouble;
 // magnitude 2^-900 is above 2^-1000, far from the subnormal range where it would be rounded.
 constexpr double LowestExact = 0x1p-900;
 
+// A quotient from here up is normal, and its error term, below half its unit but at least
+// 2^-1053 where it matters (near that half), is carried to 2^-21 of it even as a subnormal.
+constexpr double LowestSettledQuotient = 0x1p-1000;
+
 // A sum of two products with each product and the sum rounded to the 64-bit significand is within
 // 3 half-units, 3 * 2^-64 (|x1 y1| + |x2 y2|), of the exact value; the double-double sum holds it
 // to about 2^-104 of the same. 2^-62 is above both with room.
@@ -77,10 +81,12 @@ FILTER_FAST double StoredSum(double x, double y) {
 }
 
 // Store(Checked(x) / y) for y > 0, given 1 / y: x = q y + r exactly, and the quotient's error is
-// r / y.
+// r / y. Below LowestSettledQuotient that error, itself below half the quotient's unit, would be
+// rounded to the subnormal grid, too coarse for the test.
 FILTER_FAST double StoredQuotient(double x, double y, double inverse) {
     const double q = x / y;
-    if (std::fabs(x) >= LowestExact && dd::DoubleRoundingIsHarmlessLoose(q, dd::Fma(-q, y, x) * inverse))
+    if (std::fabs(x) >= LowestExact && std::fabs(q) >= LowestSettledQuotient &&
+        dd::DoubleRoundingIsHarmlessLoose(q, dd::Fma(-q, y, x) * inverse))
         [[likely]]
         return q;
     if (x == 0) return q;  // an exact zero
@@ -153,12 +159,20 @@ FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double 
     return extended(angle);
 }
 
+FILTER_RARE Complex ExtendedRealProduct(double c, Complex z) {
+    return {Store(Checked(c) * z.re - Checked(0.0) * z.im), Store(Checked(0.0) * z.re + Checked(c) * z.im)};
+}
+
 // Product(Real(c), z): the zero imaginary part of the real operand contributes 0 * z.im to the real
-// part and 0 * z.re to the imaginary part, zeros that change a product only when it is zero itself.
+// part and 0 * z.re to the imaginary part, zeros that change a part only when its product is zero
+// in the extended format. A stored zero may come from a product that is not (one too small for a
+// double), so that case is left to the extended step.
 FILTER_FAST Complex RealProduct(double c, Complex z) {
     const double re = StoredProduct(c, z.re);
     const double im = StoredProduct(c, z.im);
-    return {re - 0.0 * z.im, 0.0 * z.re + im};
+    if (re == 0 || im == 0) [[unlikely]]
+        return ExtendedRealProduct(c, z);
+    return {re, im};
 }
 
 FILTER_FAST Complex FastPolynomial(double c0, double c1, double c2, Complex z1, Complex z2) {
