@@ -27,8 +27,10 @@ struct SinCos {
 
 // AccurateSinCos: its domain (below SinCosLow the table index is 0 and the library's own result is
 // as quick; from SinCosHigh on the reduction's last product no longer stays exact enough), and
-// each of the two within SinCosError of the true value. The largest error, from the rounded cubic
-// term of sin r times cos a (|r| <= pi/256), is below 2^-73: SinCosError allows eight times that.
+// each of the two within SinCosError of the true value. The largest error, measured against
+// 113-bit values over the domain, is below 2^-71.5 (the cubic term of sin r, about 2^-21, rounded
+// to 2^-74 and times cos a, and the low-order products beside it); SinCosError allows about three
+// times that.
 inline constexpr double SinCosLow = 0x1p-26;
 inline constexpr double SinCosHigh = 0x1p12;
 inline constexpr double SinCosError = 0x1p-70;
@@ -38,12 +40,14 @@ inline constexpr double SinCosError = 0x1p-70;
 // significand (2^-63 relative), and this allows 8 to 16 of them.
 inline constexpr double LibraryError = 0x1p-60;
 
-// AccurateExp10, relative to the value: the kernel is within 2^-68 (the table entries to 2^-106,
-// the rounded product y log2 10 to 2^-104 of t, the polynomial's tail to 2^-70); twice that.
+// AccurateExp10, relative to the value. Its terms are carried to about 2^-100 (the table entries
+// to 2^-106, y log2 10 to 2^-104 of t) but for the polynomial's tail, rounded in double; measured
+// against 113-bit values the error stays below 2^-75. The bound allows 2^-67, far above it.
 inline constexpr double Exp10Error = 0x1p-67;
 
-// AccurateDecibels, relative to the value: within 2^-66 (the table to 2^-106, ln(1 + t) to 2^-68
-// of the leading term, which is below 0.049 beside at least 0.067 from the table or the octaves).
+// AccurateDecibels, relative to the value. The table and the octaves are carried to 2^-106, and
+// ln(1 + t), below 0.049 beside at least 0.067 from them, to 2^-70 of itself; measured against
+// 113-bit values the error stays below 2^-68.5. The bound allows 2^-66, three times that.
 inline constexpr double DecibelsError = 0x1p-66;
 
 // The stored decibels are 20 log10l(m) with the product by 20 rounded to the 64-bit significand:
@@ -77,7 +81,9 @@ FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) {
     const double sinRLo = rl + sinTail;
     // u = uHi + uLo = -r^2/2 + r^4 (1/24 - r^2/720 + r^4/40320 - r^6/3628800).
     const double uHi = -0.5 * s2;
-    const double uLo = -0.5 * square.lo - rh * rl +
+    // The part of rl is -sin(rh) rl = -rh rl + rh^3 rl / 6: rl reaches 2^-43 for |x| near
+    // SinCosHigh, so the cubic part (up to 2^-66) is kept.
+    const double uLo = (-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) +
                        s2 * s2 * Fma(s2, Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720), 1.0 / 24);
 
     const auto index = static_cast<std::int64_t>(k);
