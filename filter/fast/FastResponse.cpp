@@ -12,6 +12,7 @@
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/FastResponse.h"
 #include "filter/fast/ResponseSteps.h"
+#include "filter/fast/Settled.h"
 
 namespace filter {
 
@@ -72,7 +73,10 @@ FILTER_WITH_FMA bool FastResponseDb(const FilterValues& s, double f, double& res
 
 double ResponseDb(const FilterValues& section, double f) {
     double result;
-    if (dd::FastPathsAvailable() && dd::FastResponseDb(section, f, result)) return result;
+    if (dd::FastPathsAvailable() && dd::FastResponseDb(section, f, result)) {
+        dd::CountSettled(dd::FastPath::Response);
+        return result;
+    }
     return ResponseDbWithoutFastPath(section, f);
 }
 

@@ -7,6 +7,7 @@
 #include "filter/Arithmetic.h"
 #include "filter/fast/AccurateFunctions.h"
 #include "filter/fast/DoubleDouble.h"
+#include "filter/fast/Settled.h"
 
 namespace filter {
 
@@ -39,28 +40,38 @@ double StoredPow10(double y) {
     const double magnitude = std::fabs(y);
     double stored;
     if (dd::FastPathsAvailable() && magnitude >= 0x1p-1022 && magnitude <= 32 && y != std::trunc(y) &&
-        FastPow10(y, stored))
+        FastPow10(y, stored)) {
+        dd::CountSettled(dd::FastPath::Pow10);
         return stored;
+    }
     return Store(Pow(10.0, y));
 }
 
 double StoredCos(double x) {
     double stored;
-    if (dd::FastPathsAvailable() && InSinCosDomain(x) && FastCos(x, stored)) return stored;
+    if (dd::FastPathsAvailable() && InSinCosDomain(x) && FastCos(x, stored)) {
+        dd::CountSettled(dd::FastPath::Cos);
+        return stored;
+    }
     return Store(Cos(x));
 }
 
 double StoredSin(double x) {
     double stored;
-    if (dd::FastPathsAvailable() && InSinCosDomain(x) && FastSin(x, stored)) return stored;
+    if (dd::FastPathsAvailable() && InSinCosDomain(x) && FastSin(x, stored)) {
+        dd::CountSettled(dd::FastPath::Sin);
+        return stored;
+    }
     return Store(Sin(x));
 }
 
 double StoredDecibels(double m) {
     double stored;
     if (dd::FastPathsAvailable() && m >= 0x1p-1022 && m <= std::numeric_limits<double>::max() && m != 1 &&
-        dd::FastDecibels(m, stored))
+        dd::FastDecibels(m, stored)) {
+        dd::CountSettled(dd::FastPath::Decibels);
         return stored;
+    }
     return Store(20 * Checked(Log10(m)));
 }
 
