@@ -18,10 +18,12 @@
 
 namespace filter::dd {
 
-struct SinCos {
-    DoubleDouble sin;
-    DoubleDouble cos;
+template <class T>
+struct SinCosOf {
+    HiLo<T> sin;
+    HiLo<T> cos;
 };
+using SinCos = SinCosOf<double>;
 
 // ---- Error bounds -----------------------------------------------------------------------------
 
@@ -63,60 +65,76 @@ inline constexpr double StoredDecibelsError = 0x1p-62;
 // With k = 64 q + i, x = q pi/2 + i pi/128 + r, and
 //   sin(i pi/128 + r) = sin a (1 + u) + cos a sin r,   cos(i pi/128 + r) = cos a (1 + u) - sin a sin r,
 // where cos r = 1 + u. The quadrant q swaps and negates the two.
-FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) {
-    const double k = std::nearbyint(x * tables::InversePiOver128);
-    // x - k PiOver128Hi is exact (the two are within a factor of two, or k is 0), and so is each
-    // product with the first two parts. |k| < 2^18 keeps the last part's product below 2^-42, so
-    // it can stay in the low part unnormalised.
-    const double r1 = x - k * tables::PiOver128Hi;
-    const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
-    const double rh = r2.hi;
-    const double rl = r2.lo - k * tables::PiOver128Lo;
+// The steps of the kernels that are not plain arithmetic, for one double; Lanes.h has them for
+// groups of doubles, so that the kernels below serve both.
+FILTER_WITH_FMA inline double NearbyInt(double x) { return std::nearbyint(x); }
 
-    const DoubleDouble square = TwoProduct(rh, rh);
-    const double s2 = square.hi;
-    // sin r = rh + sinRLo:  r^3 (-1/6 + r^2/120 - r^4/5040 + r^6/362880) and the first-order part of rl.
-    const double sinTail =
-        rh * s2 * Fma(s2, Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120), -1.0 / 6) - 0.5 * s2 * rl;
-    const double sinRLo = rl + sinTail;
-    // u = uHi + uLo = -r^2/2 + r^4 (1/24 - r^2/720 + r^4/40320 - r^6/3628800).
-    const double uHi = -0.5 * s2;
-    // The part of rl is -sin(rh) rl = -rh rl + rh^3 rl / 6: rl reaches 2^-43 for |x| near
-    // SinCosHigh, so the cubic part (up to 2^-66) is kept.
-    const double uLo = (-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) +
-                       s2 * s2 * Fma(s2, Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720), 1.0 / 24);
+// The table entry of sin and cos of i pi/128 for k = 64 q + i.
+inline const tables::SinCosEntry& SinCosEntryAt(double k) {
+    return tables::SinCosTable[static_cast<std::int64_t>(k) & 63];
+}
 
-    const auto index = static_cast<std::int64_t>(k);
-    const tables::SinCosEntry& a = tables::SinCosTable[index & 63];
-
-    const DoubleDouble cosAR = TwoProduct(a.cosHi, rh);
-    const DoubleDouble sinAU = TwoProduct(a.sinHi, uHi);
-    // The sums are in decreasing order of magnitude: sin a is 0 or above sin(pi/128) > pi/256, and
-    // cos a above cos(63 pi/128) > pi/256, while |r| <= pi/256 and |u| < 2^-13.
-    const DoubleDouble s1 = FastTwoSum(a.sinHi, cosAR.hi);
-    const DoubleDouble s3 = FastTwoSum(s1.hi, sinAU.hi);
-    // The small terms summed as a tree, the ones known last added last: only latency is at stake.
-    const double sinLo = (((cosAR.lo + sinAU.lo) + (a.sinLo + a.cosLo * rh)) +
-                          ((a.cosHi * sinRLo + a.sinHi * uLo) + a.sinLo * uHi)) +
-                         (s1.lo + s3.lo);
-    const DoubleDouble sinValue = FastTwoSum(s3.hi, sinLo);
-
-    const DoubleDouble sinAR = TwoProduct(a.sinHi, rh);
-    const DoubleDouble cosAU = TwoProduct(a.cosHi, uHi);
-    const DoubleDouble c1 = FastTwoSum(a.cosHi, -sinAR.hi);
-    const DoubleDouble c3 = FastTwoSum(c1.hi, cosAU.hi);
-    const double cosLo = (((cosAU.lo - sinAR.lo) + (a.cosLo - a.sinLo * rh)) +
-                          ((a.cosHi * uLo - a.sinHi * sinRLo) + a.cosLo * uHi)) +
-                         (c1.lo + c3.lo);
-    const DoubleDouble cosValue = FastTwoSum(c3.hi, cosLo);
-
-    switch ((index >> 6) & 3) {
+// The sine and cosine of q pi/2 + a from those of a.
+FILTER_WITH_FMA inline SinCos InQuadrant(double k, DoubleDouble sinValue, DoubleDouble cosValue) {
+    switch ((static_cast<std::int64_t>(k) >> 6) & 3) {
         case 0: return {sinValue, cosValue};
         case 1: return {cosValue, Negated(sinValue)};
         case 2: return {Negated(sinValue), Negated(cosValue)};
         default: return {Negated(cosValue), sinValue};
     }
 }
+
+template <class T>
+FILTER_WITH_FMA inline SinCosOf<T> AccurateSinCosOf(T x) {
+    const T k = NearbyInt(x * tables::InversePiOver128);
+    // x - k PiOver128Hi is exact (the two are within a factor of two, or k is 0), and so is each
+    // product with the first two parts. |k| < 2^18 keeps the last part's product below 2^-42, so
+    // it can stay in the low part unnormalised.
+    const T r1 = x - k * tables::PiOver128Hi;
+    const HiLo<T> r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
+    const T rh = r2.hi;
+    const T rl = r2.lo - k * tables::PiOver128Lo;
+
+    const HiLo<T> square = TwoProduct(rh, rh);
+    const T s2 = square.hi;
+    // sin r = rh + sinRLo:  r^3 (-1/6 + r^2/120 - r^4/5040 + r^6/362880) and the first-order part of rl.
+    const T sinTail =
+        rh * s2 * Fma(s2, Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120), -1.0 / 6) - 0.5 * s2 * rl;
+    const T sinRLo = rl + sinTail;
+    // u = uHi + uLo = -r^2/2 + r^4 (1/24 - r^2/720 + r^4/40320 - r^6/3628800).
+    const T uHi = -0.5 * s2;
+    // The part of rl is -sin(rh) rl = -rh rl + rh^3 rl / 6: rl reaches 2^-43 for |x| near
+    // SinCosHigh, so the cubic part (up to 2^-66) is kept.
+    const T uLo = (-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) +
+                       s2 * s2 * Fma(s2, Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720), 1.0 / 24);
+
+    const auto& a = SinCosEntryAt(k);
+
+    const HiLo<T> cosAR = TwoProduct(a.cosHi, rh);
+    const HiLo<T> sinAU = TwoProduct(a.sinHi, uHi);
+    // The sums are in decreasing order of magnitude: sin a is 0 or above sin(pi/128) > pi/256, and
+    // cos a above cos(63 pi/128) > pi/256, while |r| <= pi/256 and |u| < 2^-13.
+    const HiLo<T> s1 = FastTwoSum(a.sinHi, cosAR.hi);
+    const HiLo<T> s3 = FastTwoSum(s1.hi, sinAU.hi);
+    // The small terms summed as a tree, the ones known last added last: only latency is at stake.
+    const T sinLo = (((cosAR.lo + sinAU.lo) + (a.sinLo + a.cosLo * rh)) +
+                          ((a.cosHi * sinRLo + a.sinHi * uLo) + a.sinLo * uHi)) +
+                         (s1.lo + s3.lo);
+    const HiLo<T> sinValue = FastTwoSum(s3.hi, sinLo);
+
+    const HiLo<T> sinAR = TwoProduct(a.sinHi, rh);
+    const HiLo<T> cosAU = TwoProduct(a.cosHi, uHi);
+    const HiLo<T> c1 = FastTwoSum(a.cosHi, -sinAR.hi);
+    const HiLo<T> c3 = FastTwoSum(c1.hi, cosAU.hi);
+    const T cosLo = (((cosAU.lo - sinAR.lo) + (a.cosLo - a.sinLo * rh)) +
+                          ((a.cosHi * uLo - a.sinHi * sinRLo) + a.cosLo * uHi)) +
+                         (c1.lo + c3.lo);
+    const HiLo<T> cosValue = FastTwoSum(c3.hi, cosLo);
+
+    return InQuadrant(k, sinValue, cosValue);
+}
+
+FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) { return AccurateSinCosOf(x); }
 
 // 10^y for 2^-1022 <= |y| <= 32, within Exp10Error of the value relative to it.
 //
@@ -157,7 +175,15 @@ FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {
 // m = 2^e x with x in [1/sqrt 2, sqrt 2], x = c (1 + t) with c from the table and |t| < 0.0056:
 // 20 log10 m = e 20 log10 2 + 20 log10 c + (20 / ln 10) ln(1 + t). x, e and the table index come
 // from the bits of m.
-FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) {
+// m = 2^e c (1 + d / c): the exponent, the table entry and the exact difference d.
+template <class T>
+struct DecibelsReductionOf {
+    T e;
+    T d;
+    tables::LogEntryOf<T> c;
+};
+
+FILTER_WITH_FMA inline DecibelsReductionOf<double> ReduceForDecibels(double m) {
     constexpr std::uint64_t FractionMask = 0x000FFFFFFFFFFFFFu;
     constexpr std::uint64_t Sqrt2Fraction = 0x6A09E667F3BCDu;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
@@ -170,32 +196,40 @@ FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) {
                          : static_cast<int>((fraction + (std::uint64_t{1} << 44)) >> 45);
     const tables::LogEntry& c = tables::LogTable[i - tables::LogTableFirst];
     const double d = x - (1 + i * (1.0 / 128));  // exact: x and c are within 1/256 of each other
-    const DoubleDouble t0 = TwoProduct(d, c.inverseHi);
-    const double t = t0.hi;
-    const double tLo = t0.lo + d * c.inverseLo;
+    return {e, d, c};
+}
+
+template <class T>
+FILTER_WITH_FMA inline HiLo<T> AccurateDecibelsOf(T m) {
+    const auto [e, d, c] = ReduceForDecibels(m);
+    const HiLo<T> t0 = TwoProduct(d, c.inverseHi);
+    const T t = t0.hi;
+    const T tLo = t0.lo + d * c.inverseLo;
 
     // ln(1 + t) = t - t^2/2 + t^3 (1/3 - t/4 + t^2/5 - t^3/6 + t^4/7 - t^5/8 + t^6/9 - t^7/10),
     // the polynomial in Estrin's form: its terms are far below the result, only the latency counts.
-    const DoubleDouble square = TwoProduct(t, t);
-    const DoubleDouble leading = FastTwoSum(t, -0.5 * square.hi);
-    const double t2 = square.hi;
-    const double t4 = t2 * t2;
-    const double low = Fma(t2, Fma(t, -1.0 / 6, 1.0 / 5), Fma(t, -1.0 / 4, 1.0 / 3));
-    const double high = Fma(t2, Fma(t, -1.0 / 10, 1.0 / 9), Fma(t, -1.0 / 8, 1.0 / 7));
-    const double tail = t * t2 * Fma(t4, high, low);
-    const double log1pLo = ((tLo - 0.5 * square.lo) + (t2 * tLo - t * tLo)) + (tail + leading.lo);
+    const HiLo<T> square = TwoProduct(t, t);
+    const HiLo<T> leading = FastTwoSum(t, -0.5 * square.hi);
+    const T t2 = square.hi;
+    const T t4 = t2 * t2;
+    const T low = Fma(t2, Fma(t, -1.0 / 6, 1.0 / 5), Fma(t, -1.0 / 4, 1.0 / 3));
+    const T high = Fma(t2, Fma(t, -1.0 / 10, 1.0 / 9), Fma(t, -1.0 / 8, 1.0 / 7));
+    const T tail = t * t2 * Fma(t4, high, low);
+    const T log1pLo = ((tLo - 0.5 * square.lo) + (t2 * tLo - t * tLo)) + (tail + leading.lo);
 
     // In decreasing order of magnitude: |e 20 log10 2| >= 6.02 unless e is 0, |20 log10 c| <= 3.02
     // and >= 0.067 unless i is 0, |(20 / ln 10) ln(1 + t)| < 0.049.
-    const DoubleDouble octaves = TwoProduct(e, tables::DecibelsPerOctave.hi);
-    const DoubleDouble nepers = TwoProduct(tables::DecibelsPerNeper.hi, leading.hi);
-    const DoubleDouble s1 = FastTwoSum(octaves.hi, c.decibelsHi);
-    const DoubleDouble s2 = FastTwoSum(s1.hi, nepers.hi);
-    const double lo = (((octaves.lo + e * tables::DecibelsPerOctave.lo) + (c.decibelsLo + nepers.lo)) +
+    const HiLo<T> octaves = TwoProduct(e, T(tables::DecibelsPerOctave.hi));
+    const HiLo<T> nepers = TwoProduct(T(tables::DecibelsPerNeper.hi), leading.hi);
+    const HiLo<T> s1 = FastTwoSum(octaves.hi, c.decibelsHi);
+    const HiLo<T> s2 = FastTwoSum(s1.hi, nepers.hi);
+    const T lo = (((octaves.lo + e * tables::DecibelsPerOctave.lo) + (c.decibelsLo + nepers.lo)) +
                        (tables::DecibelsPerNeper.hi * log1pLo + tables::DecibelsPerNeper.lo * leading.hi)) +
                       (s1.lo + s2.lo);
     return {s2.hi, lo};
 }
+
+FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) { return AccurateDecibelsOf(m); }
 
 // Store(20 * Checked(Log10(m))) for a normal positive m other than 1, when the fast kernel settles
 // it: the stored value is 20 log10l(m) rounded to the 64-bit significand and then to double.

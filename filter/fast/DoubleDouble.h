@@ -55,35 +55,42 @@ inline bool FastPathsAvailable() {
     }
 }
 
-// hi + lo with |lo| small beside hi; not necessarily normalised.
-struct DoubleDouble {
-    double hi;
-    double lo;
+// hi + lo with |lo| small beside hi; not necessarily normalised. T is double, or a group of
+// doubles evaluated side by side (Lanes.h), for which the same code below runs lane by lane.
+template <class T>
+struct HiLo {
+    T hi;
+    T lo;
 };
+using DoubleDouble = HiLo<double>;
 
 FILTER_WITH_FMA inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 // TwoSum: a + b exactly.
-FILTER_WITH_FMA inline DoubleDouble TwoSum(double a, double b) {
-    const double s = a + b;
-    const double bb = s - a;
+template <class T>
+FILTER_WITH_FMA inline HiLo<T> TwoSum(T a, T b) {
+    const T s = a + b;
+    const T bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // FastTwoSum: a + b exactly, for |a| >= |b| (or a == 0).
-FILTER_WITH_FMA inline DoubleDouble FastTwoSum(double a, double b) {
-    const double s = a + b;
+template <class T>
+FILTER_WITH_FMA inline HiLo<T> FastTwoSum(T a, T b) {
+    const T s = a + b;
     return {s, b - (s - a)};
 }
 
 // TwoProduct: a * b exactly, unless the product is close to the bottom of the double range (its
 // error term would then fall below the smallest subnormal).
-FILTER_WITH_FMA inline DoubleDouble TwoProduct(double a, double b) {
-    const double p = a * b;
+template <class T>
+FILTER_WITH_FMA inline HiLo<T> TwoProduct(T a, T b) {
+    const T p = a * b;
     return {p, Fma(a, b, -p)};
 }
 
-FILTER_WITH_FMA inline DoubleDouble Negated(DoubleDouble x) { return {-x.hi, -x.lo}; }
+template <class T>
+FILTER_WITH_FMA inline HiLo<T> Negated(HiLo<T> x) { return {-x.hi, -x.lo}; }
 
 // Ziv's rounding test. Stores into `rounded` the double that every real within `margin` of x
 // rounds to, when there is one: rounding is monotonic, so when both ends of the interval round

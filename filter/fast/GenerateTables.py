@@ -88,9 +88,11 @@ namespace tables {
     emit(constant("PiOver128Lo", cwLo))
     emit(constant("InversePiOver128", double(128 / pi)))
     emit("""
-struct SinCosEntry {
-    double sinHi, sinLo, cosHi, cosLo;
+template <class T>
+struct SinCosEntryOf {
+    T sinHi, sinLo, cosHi, cosLo;
 };
+using SinCosEntry = SinCosEntryOf<double>;
 
 // sin and cos of i pi/128 for i = 0 .. 63 (the first quadrant; the others follow by symmetry).
 inline constexpr SinCosEntry SinCosTable[64] = {""")
@@ -119,9 +121,11 @@ inline constexpr DoubleDouble Exp2Table[64] = {""")
     emit("inline constexpr DoubleDouble DecibelsPerNeper = " + pair(20 / mpmath.log(10)) + ";")
     emit("inline constexpr DoubleDouble DecibelsPerOctave = " + pair(20 * mpmath.log10(2)) + ";")
     emit("""
-struct LogEntry {
-    double inverseHi, inverseLo, decibelsHi, decibelsLo;
+template <class T>
+struct LogEntryOf {
+    T inverseHi, inverseLo, decibelsHi, decibelsLo;
 };
+using LogEntry = LogEntryOf<double>;
 
 // 1/c and 20 log10 c for c = 1 + i/128, i = -38 .. 53, which covers [1/sqrt 2, sqrt 2].
 inline constexpr int LogTableFirst = -38;

@@ -183,15 +183,16 @@ FILTER_FAST Complex FastPolynomial(double c0, double c1, double c2, Complex z1, 
 }
 
 // The double angle from the sine and cosine of the angle, each within DoubleAngleError.
-FILTER_FAST dd::SinCos DoubleAngle(const dd::SinCos& a) {
-    const DoubleDouble cc = dd::TwoProduct(a.cos.hi, a.cos.hi);
-    const DoubleDouble ss = dd::TwoProduct(a.sin.hi, a.sin.hi);
-    const DoubleDouble difference = dd::TwoSum(cc.hi, -ss.hi);
-    const double cosLo =
+template <class T>
+FILTER_FAST SinCosOf<T> DoubleAngle(const SinCosOf<T>& a) {
+    const HiLo<T> cc = TwoProduct(a.cos.hi, a.cos.hi);
+    const HiLo<T> ss = TwoProduct(a.sin.hi, a.sin.hi);
+    const HiLo<T> difference = TwoSum(cc.hi, -ss.hi);
+    const T cosLo =
         difference.lo + cc.lo - ss.lo + 2 * (a.cos.hi * a.cos.lo) - 2 * (a.sin.hi * a.sin.lo);
-    const DoubleDouble sc = dd::TwoProduct(a.sin.hi, a.cos.hi);
-    const double sinLo = sc.lo + a.sin.hi * a.cos.lo + a.sin.lo * a.cos.hi;
-    return {dd::FastTwoSum(2 * sc.hi, 2 * sinLo), dd::TwoSum(difference.hi, cosLo)};
+    const HiLo<T> sc = TwoProduct(a.sin.hi, a.cos.hi);
+    const T sinLo = sc.lo + a.sin.hi * a.cos.lo + a.sin.lo * a.cos.hi;
+    return {FastTwoSum(2 * sc.hi, 2 * sinLo), TwoSum(difference.hi, cosLo)};
 }
 
 }  // namespace filter::dd

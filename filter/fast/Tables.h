@@ -20,9 +20,11 @@ inline constexpr double PiOver128Mid = 0x1.110b46p-32;
 inline constexpr double PiOver128Lo = 0x1.1a62633145c07p-60;
 inline constexpr double InversePiOver128 = 0x1.45f306dc9c883p+5;
 
-struct SinCosEntry {
-    double sinHi, sinLo, cosHi, cosLo;
+template <class T>
+struct SinCosEntryOf {
+    T sinHi, sinLo, cosHi, cosLo;
 };
+using SinCosEntry = SinCosEntryOf<double>;
 
 // sin and cos of i pi/128 for i = 0 .. 63 (the first quadrant; the others follow by symmetry).
 inline constexpr SinCosEntry SinCosTable[64] = {
@@ -173,9 +175,11 @@ inline constexpr DoubleDouble Exp2Table[64] = {
 inline constexpr DoubleDouble DecibelsPerNeper = {0x1.15f2ced384f29p+3, -0x1.02bea6b55233cp-52};
 inline constexpr DoubleDouble DecibelsPerOctave = {0x1.8151824c7587fp+2, -0x1.40a64a27f478dp-52};
 
-struct LogEntry {
-    double inverseHi, inverseLo, decibelsHi, decibelsLo;
+template <class T>
+struct LogEntryOf {
+    T inverseHi, inverseLo, decibelsHi, decibelsLo;
 };
+using LogEntry = LogEntryOf<double>;
 
 // 1/c and 20 log10 c for c = 1 + i/128, i = -38 .. 53, which covers [1/sqrt 2, sqrt 2].
 inline constexpr int LogTableFirst = -38;
