@@ -11,6 +11,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "filter/ValueText.h"
 #include "support/MathReports.h"
 
 namespace filter {
@@ -63,6 +64,16 @@ TEST(ArithmeticFaults, EachConditionRaisesItsClassAndNothingElseFaults) {
         {"store infinity", [] { EXPECT_EQ(Store(Checked(Inf)), Inf); }, Outcome::Value},
         {"extended range holds 1e300*1e300/1e300",
          [] { EXPECT_EQ(Store(Checked(1e300) * 1e300 / 1e300), 1e300); }, Outcome::Value},
+        // A fault inside an integer conversion leaves the rounding to nearest for what follows.
+        {"rounding after a faulting integer conversion",
+         [] {
+             EXPECT_THROW((void)TruncateToInteger(Inf), EInvalidOp);
+             EXPECT_THROW((void)CoefficientCode(NaN), EInvalidOp);
+             EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+             EXPECT_EQ(Store(Checked(2.0) / 3.0), 0x1.5555555555555p-1);  // truncated: ...554p-1
+             EXPECT_EQ(Store(-Checked(2.0) / 3.0), -0x1.5555555555555p-1);
+         },
+         Outcome::Value},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,9 +104,11 @@ TEST(ArithmeticEnvironment, InstallsRoundToNearestExtendedPrecisionWithFlagsClea
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
 #if defined(__x86_64__) || defined(__i386__)
     // Precision and rounding fields as in the default control word, every exception masked.
-    EXPECT_EQ(CurrentFpuControl() & 0x0F3F, (DefaultFpuControl & 0x0F00) | 0x003F);
-    EXPECT_EQ(DefaultFpuControl & 0x0300, 0x0300);
+    // Precision 3 (bits 8-9), rounding 0 (bits 10-11) and affine infinity (bit 12) as in the
+    // default control word, but every exception masked (bits 0-5).
+    EXPECT_EQ(CurrentFpuControl() & 0x1F3F, 0x133F);
 #endif
+    EXPECT_EQ(DefaultFpuControl, 0x1332);
     volatile double one = 1.0;
     const double third = one / 3.0;
     EXPECT_EQ(third, 0x1.5555555555555p-2);  // rounded to nearest, not truncated
@@ -127,12 +140,27 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"pow 2", [] { return Pow(10.0, 2.0); }, is(100), nullptr},
         {"pow 5", [] { return Pow(10.0, 5.0); }, is(100000), nullptr},
         {"pow -1", [] { return Pow(10.0, -1.0); }, is(1.0L / 10), nullptr},
+        // Repeated multiplication, not powl: 10^210 is the one whole power below the overflow
+        // where the two differ once stored, by one unit (1e210 is ...bbbp+697).
+        {"pow 210", [] { return Pow(10.0, 210.0); }, is(0xc.2abf989935ddc02p+694L), nullptr},
+        {"pow 210 stored", [] { return static_cast<Extended>(Store(Pow(10.0, 210.0))); },
+         is(0x1.8557f31326bbcp+697), nullptr},
+        // From 256 on, whole exponents go to powl too (repeated multiplication gives ...e91p+847).
+        {"pow 256", [] { return Pow(10.0, 256.0); }, is(0xa.a7eebfb9df9de8ep+847L), nullptr},
+        {"pow 0.2", [] { return Pow(10.0, 0.2); },
+         [](Extended v) { return Store(v) == 1.5848931924611136; }, nullptr},
         {"pow 308.25 stays finite", [] { return Pow(10.0, 308.25); },
          [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1e308L; }, nullptr},
+        // The report threshold: the last exponent below it, and the next double up.
+        {"pow 308.25408023339241", [] { return Pow(10.0, 308.25408023339241); },
+         [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1.795e308L; }, nullptr},
+        {"pow 308.25408023339247", [] { return Pow(10.0, std::nextafter(308.25408023339241, 400.0)); },
+         is(Inf), "pow: OVERFLOW error"},
         {"tan 1e16", [] { return Tan(1e16); }, isNaN(false), nullptr},
         {"cos 1e16", [] { return Cos(1e16); }, isNaN(false), nullptr},
         {"sin -inf", [] { return Sin(-Inf); }, isNaN(false), nullptr},
         {"cos -NaN", [] { return Cos(-NaN); }, isNaN(false), nullptr},
+        {"tan 2^53", [] { return Tan(9007199254740992.0); }, isNaN(false), nullptr},
         {"tan just below 2^53", [] { return Tan(9007199254740991.0); },
          [](Extended v) { return std::isfinite(v); }, nullptr},
         {"log10 0", [] { return Log10(0.0); }, is(-Inf), "log10: SING error"},
@@ -162,11 +190,6 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
             EXPECT_EQ(recorder.Reports()[0], c.report);
         }
     }
-}
-
-TEST(MathFunctions, PowerOfTenOfAFifthStoresAsTheDesignGain) {
-    EXPECT_EQ(Store(Pow(10.0, 0.2)), 1.5848931924611136);
-    EXPECT_EQ(Store(Pow(10.0, 0.2)), Store(std::pow(10.0L, static_cast<Extended>(0.2))));
 }
 
 }  // namespace

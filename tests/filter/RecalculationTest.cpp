@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/ValueText.h"
 #include "support/MathReports.h"
 #include "support/RecordingSink.h"
 
@@ -74,11 +75,22 @@ TEST(Recalculation, CompletedRunsEmitSeventeenTextsInOrder) {
     }
 }
 
+// The fifteen fields in the order a run writes them.
+constexpr double FilterValues::*Fields[] = {
+    &FilterValues::GainDb, &FilterValues::BW, &FilterValues::Fc, &FilterValues::Fs, &FilterValues::Q,
+    &FilterValues::GainLin, &FilterValues::a, &FilterValues::H, &FilterValues::d, &FilterValues::b0,
+    &FilterValues::b1, &FilterValues::b2, &FilterValues::a0, &FilterValues::a1, &FilterValues::a2};
+constexpr int FieldCount = 15;
+
+bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
 TEST(Recalculation, SelectedTextsOfSingleInputChanges) {
     struct Case {
         const char* inputs[4];
         OutputField field;
         const char* text;
+        double FilterValues::*stored = nullptr;  // and a value stored bit for bit, when given
+        double value = 0;
     };
     const Case cases[] = {
         {{"0", "200", "200", "96000"}, OutputField::GainLinText, "1.000000"},
@@ -86,20 +98,29 @@ TEST(Recalculation, SelectedTextsOfSingleInputChanges) {
         {{"0", "200", "200", "96000"}, OutputField::B0Code, "100000"},
         {{"20", "200", "200", "96000"}, OutputField::GainLinText, "10.000000"},
         {{"-20", "200", "200", "96000"}, OutputField::GainLinText, "0.100000"},
-        {{"4", "200", "200", "-96000"}, OutputField::B1Code, "E00001"},
-        {{"4", "200", "200", "0"}, OutputField::B1Code, "E00001"},
-        {{"4", "200", "200", "x"}, OutputField::B1Code, "E00001"},
+        // A sampling rate that is not positive designs at 1 Hz while the text stays as typed.
+        {{"4", "200", "200", "-96000"}, OutputField::B1Code, "E00001", &FilterValues::Fs, 1.0},
+        {{"4", "200", "200", "0"}, OutputField::B1Code, "E00001", &FilterValues::Fs, 1.0},
+        {{"4", "200", "200", "-0"}, OutputField::B1Code, "E00001", &FilterValues::Fs, 1.0},
+        {{"4", "200", "200", "x"}, OutputField::B1Code, "E00001", &FilterValues::Fs, 1.0},
         {{"4", "", "200", "96000"}, OutputField::QText, "0.000000"},
+        // A bandwidth of -0 equals 0, and Q is +0, not Fc / -0.
+        {{"4", "-0", "200", "96000"}, OutputField::QText, "0.000000", &FilterValues::Q, +0.0},
+        // Below about -6165.08 dB the power of ten is 0, with no report.
+        {{"-6165.09", "200", "200", "96000"}, OutputField::GainLinText, "0.000000", &FilterValues::GainLin, 0.0},
+        {{"-6165.09", "200", "200", "96000"}, OutputField::AText, "1.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
+        test_support::MathReportRecorder recorder;
         const auto run = Recalculate(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
         ASSERT_EQ(run.end, RunEnd::Completed);
         EXPECT_EQ(run.emitted[static_cast<std::size_t>(c.field)].second, c.text);
+        if (c.stored) {
+            EXPECT_TRUE(SameBits(FilterState.*c.stored, c.value)) << FilterState.*c.stored;
+        }
+        EXPECT_TRUE(recorder.Reports().empty());
     }
-    // A sampling rate that is not positive designs at 1 Hz while the text stays as typed.
-    (void)Recalculate("4", "200", "200", "-96000");
-    EXPECT_EQ(FilterState.Fs, 1.0);
 }
 
 struct FaultCase {
@@ -107,40 +128,58 @@ struct FaultCase {
     RunEnd end;
     Texts texts;  // what was emitted before the fault
     std::vector<std::string> reports;
+    int kept;  // from this field of Fields on, the run leaves the values it found
 };
 
 TEST(Recalculation, FaultsEndTheRunWhereTheyArise) {
     const FaultCase cases[] = {
-        {{"4", "200", "200", "+NAN"}, RunEnd::InvalidOp, {}, {}},
-        {{"4", "+NAN", "200", "96000"}, RunEnd::InvalidOp, {}, {}},
-        {{"4", "+INF", "-INF", "96000"}, RunEnd::InvalidOp, {}, {}},
-        {{"4", "1e-10", "1e308", "96000"}, RunEnd::Overflow, {}, {}},
+        // Whether Fs is already 1 when the guard faults, or Q already 0 when a NaN bandwidth
+        // faults, is left open; what follows them is not.
+        {{"4", "200", "200", "+NAN"}, RunEnd::InvalidOp, {}, {}, 4},
+        {{"4", "+NAN", "200", "96000"}, RunEnd::InvalidOp, {}, {}, 5},
+        {{"4", "+INF", "-INF", "96000"}, RunEnd::InvalidOp, {}, {}, 4},
+        {{"4", "1e-10", "1e308", "96000"}, RunEnd::Overflow, {}, {}, 4},
+        // The code of b0 faults after b0 is stored.
         {{"+INF", "200", "200", "96000"}, RunEnd::InvalidOp,
-         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}},
-        {{"+NAN", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "+NAN"}, {"pow: OVERFLOW error"}},
-        {{"-INF", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "-INF"}, {"pow: OVERFLOW error"}},
+         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}, 10},
+        {{"+NAN", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "+NAN"}, {"pow: OVERFLOW error"}, 6},
+        {{"-INF", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "-INF"}, {"pow: OVERFLOW error"}, 6},
         {{"4", "1e21", "200", "96000"}, RunEnd::InvalidOp,
-         {"0.000000", "1.584893", "+NAN", "0.584893", "-0.999914", "+NAN"}, {}},
+         {"0.000000", "1.584893", "+NAN", "0.584893", "-0.999914", "+NAN"}, {}, 10},
         {{"4", "200", "1e21", "96000"}, RunEnd::InvalidOp,
          {"5000000000000000000.000000", "1.584893", "-0.986995", "0.584893", "-NAN", "1.003803",
-          "100F94", "-NAN"}, {}},
+          "100F94", "-NAN"}, {}, 11},
         // pi * BW / Fs beyond the double range with a tiny positive rate.
-        {{"4", "200", "200", "1e-320"}, RunEnd::Overflow, {"1.000000", "1.584893"}, {}},
-        {{"4", "+INF", "200", "+INF"}, RunEnd::InvalidOp, {"0.000000", "1.584893"}, {}},
+        {{"4", "200", "200", "1e-320"}, RunEnd::Overflow, {"1.000000", "1.584893"}, {}, 6},
+        // 2 pi * Fc / Fs beyond it on its own, the bandwidth term being 0.
+        {{"4", "0", "200", "1e-320"}, RunEnd::Overflow, {"0.000000", "1.584893", "-1.000000", "0.584893"}, {}, 8},
+        {{"4", "+INF", "200", "+INF"}, RunEnd::InvalidOp, {"0.000000", "1.584893"}, {}, 6},
+        // Fc and Fs both infinite: Q is infinite, and infinity / infinity in the centre term.
+        {{"4", "200", "+INF", "+INF"}, RunEnd::InvalidOp, {"+INF", "1.584893", "-1.000000", "0.584893"}, {}, 8},
         // Zero bandwidth with a linear gain of 0: 0 / 0 in the allpass coefficient.
-        {{"-7000", "0", "200", "96000"}, RunEnd::InvalidOp, {"0.000000", "0.000000"}, {}},
+        {{"-7000", "0", "200", "96000"}, RunEnd::InvalidOp, {"0.000000", "0.000000"}, {}, 6},
+        // t and the linear gain of 1e-300 cancel in the denominator, not in the numerator.
+        {{"-6000", "-3.1830988618379067e-301", "200", "1"}, RunEnd::ZeroDivide,
+         {"-6.283185307179585904061311423020313424133e+302", "0.000000"}, {}, 6},
         // 1 + a = 0 while H is infinite: 0 * infinity in b0.
         {{"+INF", "0", "200", "96000"}, RunEnd::InvalidOp,
-         {"0.000000", "+INF", "-1.000000", "+INF", "-0.999914"}, {"pow: OVERFLOW error"}},
+         {"0.000000", "+INF", "-1.000000", "+INF", "-0.999914"}, {"pow: OVERFLOW error"}, 9},
+        // A finite H of 1e308 and 1 + a of about -4: b0 beyond the double range.
+        {{"6160", "-17968", "200", "96000"}, RunEnd::Overflow,
+         {"-0.011131", "1.000000000000000010979063629440455417405e+308", "-4.999969",
+          "1.000000000000000010979063629440455417405e+308", "-0.999914"}, {}, 9},
         // A gain of 6166 dB and more overflows the power and is reported.
         {{"6166", "200", "200", "96000"}, RunEnd::InvalidOp,
-         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}},
+         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}, 10},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
         test_support::MathReportRecorder recorder;
+        constexpr double Untouched = 777.0;
+        for (const auto field : Fields) FilterState.*field = Untouched;
         const auto run = Recalculate(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
         EXPECT_EQ(run.end, c.end);
+        for (int i = c.kept; i < FieldCount; ++i) EXPECT_EQ(FilterState.*Fields[i], Untouched) << "field " << i;
         EXPECT_EQ(TextsOf(run), c.texts);
         EXPECT_EQ(recorder.Reports(), c.reports);
         for (std::size_t i = 0; i < run.emitted.size(); ++i)
@@ -205,23 +244,59 @@ TEST(Recalculation, SameTextsGiveTheSameStateWhateverRanBefore) {
     }
 }
 
-TEST(Recalculation, ArbitraryTextsCompleteOrEndWithOneFault) {
+// The value behind each output, in emission order, and whether the output is its code.
+struct Source {
+    double FilterValues::*value;
+    bool code;
+};
+constexpr Source Sources[OutputFieldCount] = {
+    {&FilterValues::Q, false},  {&FilterValues::GainLin, false}, {&FilterValues::a, false},
+    {&FilterValues::H, false},  {&FilterValues::d, false},       {&FilterValues::b0, false},
+    {&FilterValues::b0, true},  {&FilterValues::b1, false},      {&FilterValues::b1, true},
+    {&FilterValues::b2, false}, {&FilterValues::b2, true},       {&FilterValues::a0, false},
+    {&FilterValues::a0, true},  {&FilterValues::a1, false},      {&FilterValues::a1, true},
+    {&FilterValues::a2, false}, {&FilterValues::a2, true}};
+
+// Checks each text the moment it is emitted against the value then stored: a value is stored
+// before its texts are made.
+class StoredValueSink : public OutputSink {
+public:
+    void Emit(OutputField field, std::string_view text) override {
+        const std::size_t i = count++;
+        EXPECT_EQ(field, static_cast<OutputField>(i));
+        EXPECT_LE(text.size(), 47u);
+        if (i >= OutputFieldCount) return;
+        const double value = FilterState.*Sources[i].value;
+        EXPECT_EQ(text, Sources[i].code ? CoefficientCode(value) : DecimalText(value)) << "output " << i;
+    }
+    std::size_t count = 0;
+};
+
+// Whatever the texts, a run either completes with seventeen texts or ends with one fault before
+// them, and every text emitted, also before a fault, is the text of the value stored.
+TEST(Recalculation, ArbitraryTextsGiveTheTextsOfTheStoredValues) {
     const std::string huge(1 << 20, '7');
     const std::string thousandDigits = "0." + std::string(1000, '3');
-    const char* const texts[] = {"", " ", "-", "+", ".", "-.", "+INF", "-NAN", "+IN", "1e99999",
-                                 "-1e-99999", "\t\n1,5", "0x1A", "abc", "1e", "9e307"};
-    for (const char* text : texts) {
+    const std::string texts[] = {"", " ", "-", "+", ".", "-.", "+INF", "-NAN", "+IN", "1e99999",
+                                 "-1e-99999", "\t\n1,5", "0x1A", "abc", "1e", "9e307", "-0",
+                                 "4.9e-324", huge, thousandDigits};
+    for (const std::string& text : texts) {
         for (int slot = 0; slot < 4; ++slot) {
             std::string inputs[4] = {"4", "200", "200", "96000"};
             inputs[slot] = text;
-            SCOPED_TRACE("slot " + std::to_string(slot) + " text '" + text + "'");
-            const auto run = Recalculate(inputs[0], inputs[1], inputs[2], inputs[3]);
-            if (run.end == RunEnd::Completed) {
-                EXPECT_EQ(run.emitted.size(), OutputFieldCount);
-            } else {
-                EXPECT_LT(run.emitted.size(), OutputFieldCount);
+            SCOPED_TRACE("slot " + std::to_string(slot) + " text '" + text.substr(0, 20) + "'");
+            StoredValueSink sink;
+            bool completed = true;
+            try {
+                RecalculateFilter(inputs[0], inputs[1], inputs[2], inputs[3], sink);
+            } catch (const EMathError&) {
+                completed = false;
             }
-            for (const auto& [field, emitted] : run.emitted) EXPECT_LE(emitted.size(), 47u);
+            if (completed) {
+                EXPECT_EQ(sink.count, OutputFieldCount);
+            } else {
+                EXPECT_LT(sink.count, OutputFieldCount);
+            }
         }
     }
     EXPECT_EQ(Recalculate(huge, huge, huge, huge).end, RunEnd::InvalidOp);  // +inf gain

@@ -122,12 +122,24 @@ TEST(Response, LimitsOfTheSection) {
          Outcome::ZeroDivide, any, nullptr},
         {"squares of the magnitude overflow", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1e200, 0, 0, 1, 0, 0}, 1000,
          Outcome::Overflow, any, nullptr},
+        // |H|^2 stored: 0 below about 1.57e-162, beyond the double range above about 1.34e154.
+        {"magnitude just above 1.57e-162", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.58e-162, 0, 0, 1, 0, 0}, 1000,
+         Outcome::Value, [](double v) { return v > -3234 && v < -3233; }, nullptr},
+        {"magnitude just below 1.57e-162", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.56e-162, 0, 0, 1, 0, 0}, 1000,
+         Outcome::Value, [](double v) { return v == -Inf; }, "log10: SING error"},
+        {"magnitude just below 1.34e154", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.34e154, 0, 0, 1, 0, 0}, 1000,
+         Outcome::Value, [](double v) { return v > 3082 && v < 3083; }, nullptr},
+        {"magnitude just above 1.34e154", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.35e154, 0, 0, 1, 0, 0}, 1000,
+         Outcome::Overflow, any, nullptr},
         {"infinite numerator", {0, 0, 0, 48000, 0, 0, 0, 0, 0, Inf, 0, 0, 1, -1.9, 0.98}, 1000,
          Outcome::Value, [](double v) { return v == Inf; }, "log10: OVERFLOW error"},
         {"zero rate", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 1000, Outcome::ZeroDivide, any, nullptr},
         {"zero rate at zero frequency", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 0, Outcome::InvalidOp, any, nullptr},
         {"angle beyond 2^53", {0, 0, 0, 1e-12, 0, 0, 0, 0, 0, 1, 0.5, 0, 1, 0.5, 0}, 1000, Outcome::Value, nan, nullptr},
         {"NaN coefficient", {0, 0, 0, 48000, 0, 0, 0, 0, 0, q, 0, 0, 1, 0, 0}, 1000, Outcome::Value, nan, nullptr},
+        // A NaN keeps its sign through the sums and products, so sqrt sees it negative.
+        {"NaN coefficient with its sign set", {0, 0, 0, 48000, 0, 0, 0, 0, 0, -q, 0, 0, 1, 0, 0}, 1000,
+         Outcome::Value, nan, "sqrt: DOMAIN error"},
         {"NaN rate", {0, 0, 0, q, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 1000, Outcome::Value, nan, nullptr},
     };
     for (const Case& c : cases) {

@@ -147,6 +147,12 @@ constexpr ParseCase SignificantDigitCases[] = {
     {"90071992547409930001e-4"sv, 0x1p53},
     {"12345678901234567899"sv, 12345678901234567890.0},
     {"1234567890123456789999999999"sv, 1234567890123456789e9},
+    // Just past where digits and power of ten are both exact doubles: 10^23 is not, and 2^53 + 1
+    // is not, so one multiplication would round twice.
+    {"3e23"sv, 0x1.fc3842bd1f072p+77},
+    {"3e22"sv, 0x1.969368974c05bp+74},
+    {"9007199254740993e1"sv, 0x1.4000000000001p+56},
+    {"9007199254740992e1"sv, 0x1.4p+56},
 };
 
 TEST(ValueTextParseNumber, KeepsNineteenSignificantDigits) { CheckParseTable(SignificantDigitCases); }

@@ -238,18 +238,26 @@ TEST(Canvas, TextWithAClearBrushKeepsTheBackground) {
     EXPECT_EQ(surface.canvas.TextWidth(""), 0);
 }
 
-// Drawing with no paint in progress does nothing, but positions still move and text is measured.
+// Once its paint has ended the canvas draws nothing, even where the painter it was bound to is
+// still active, but positions still move and text is measured as while it was bound.
 TEST(Canvas, UnboundCanvasDrawsNothing) {
-    TCanvas canvas;
-    canvas.Font.Face = WindowFont();
+    Surface surface(40, 40);
+    TCanvas& canvas = surface.canvas;
+    const int width = canvas.TextWidth("100");
+    ASSERT_GT(width, 0);
+    canvas.EndPaint();
+    canvas.Pen = {Ink, psSolid, 1};
+    canvas.Brush = {Fill, bsSolid};
+    canvas.Font.Color = Ink;
     canvas.MoveTo(1, 2);
     canvas.LineTo(30, 4);
-    canvas.Rectangle(0, 0, 10, 10);
     EXPECT_EQ(canvas.PenPos(), QPoint(30, 4));
-    const int width = canvas.TextWidth("100");
-    EXPECT_GT(width, 0);
+    canvas.Rectangle(0, 0, 10, 10);
+    EXPECT_EQ(canvas.TextWidth("100"), width);
     canvas.TextOut(5, 6, "100");
     EXPECT_EQ(canvas.PenPos(), QPoint(5 + width, 6));
+    EXPECT_TRUE(surface.PixelsOf(Ink).empty());
+    EXPECT_TRUE(surface.PixelsOf(Fill).empty());
 }
 
 }  // namespace
