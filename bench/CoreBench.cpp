@@ -7,7 +7,8 @@
 // same arguments, the handful of double operations between them, and seventeen six-decimal
 // std::to_chars texts handed to the same sink.
 //
-// Response: ResponseDb over the plot's 415 frequencies for the default design. Its floor is the
+// Response: the plot's 415 levels for the default design, through ResponseColumns as the plot
+// takes them (one ResponseDb call per column is shown for information). Its floor is the
 // tightest double evaluation of the same curve: one sincos per point, z^2 = z * z, and the level
 // as 10 log10(|N|^2 / |D|^2). Its peer is SciPy's freqz on the same coefficients and frequencies
 // (bench/scipy-peer, run by bench/run in the same run), with the levels 20 log10|h|. The plain
@@ -203,13 +204,26 @@ double PlainResponseDb(const filter::FilterValues& s, double f) {
     return 20 * std::log10(std::abs(numerator / denominator));
 }
 
+// What the plot does: the 415 levels in column order through ResponseColumns.
 void BM_Response(benchmark::State& state) {
+    Recalculate(DefaultDesign);
+    std::array<double, CurvePoints> levels;
+    for (auto _ : state) {
+        filter::ResponseDbColumns(filter::FilterState, Frequencies, levels);
+        benchmark::DoNotOptimize(levels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Response);
+
+// One ResponseDb call per column, for information.
+void BM_ResponseOneByOne(benchmark::State& state) {
     Recalculate(DefaultDesign);
     for (auto _ : state) {
         for (const double f : Frequencies) benchmark::DoNotOptimize(filter::ResponseDb(f));
     }
 }
-BENCHMARK(BM_Response);
+BENCHMARK(BM_ResponseOneByOne);
 
 template <double (*Evaluate)(const filter::FilterValues&, double)>
 void BM_ResponseInDouble(benchmark::State& state) {
@@ -350,6 +364,7 @@ int main(int argc, char** argv) {
     bench::CompareWithPeer("response against SciPy freqz", "BM_Response", "SciPy freqz", 0.8);
     bench::CompareWithFloor("response against its double floor", "BM_Response", "BM_ResponseFloor", 2.0);
     bench::ShowRatio("response against plain std::complex", "BM_Response", "BM_ResponsePlainComplex");
+    bench::ShowRatio("response column by column against one call per column", "BM_Response", "BM_ResponseOneByOne");
     // A million designs a second on one core is 1 us a design.
     bench::CompareWithGoal("batch, a design and its 17 texts (1M/s)", "BM_BatchDesign", 1000);
     bench::CompareWithPeer("batch against NumPy on the same batch", "BM_BatchDesign", "NumPy batch", 0);
