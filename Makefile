@@ -1,6 +1,7 @@
 # The user's commands. Each installs what is missing first (scripts/install-deps).
-#   make run     build and start the designer
+#   make run     build and start the designer (needs no test packages)
 #   make test    build everything and run every test (normal and sanitized builds)
+#   make package build the Debian package and print its path
 #   make bench   build and run the benchmarks
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
 BUILD ?= build
@@ -10,15 +11,21 @@ FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-normal test-asan bench fuzz clean
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+.PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+test-deps:
+	@scripts/install-deps test
+
+# A plain build takes the tests when GoogleTest is there; the test targets make them required.
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,14 +33,16 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/app/biquad-designer
 
-test-normal: build
+test-normal: test-deps
+	$(CONFIGURE) -DBIQUAD_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/build.ninja: | deps
+$(ASAN_BUILD)/build.ninja: | test-deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DBIQUAD_SANITIZE=ON $(CMAKE_FLAGS)
+	  -DBIQUAD_SANITIZE=ON -DBIQUAD_TESTS=ON $(CMAKE_FLAGS)
 
-test-asan: deps $(ASAN_BUILD)/build.ninja
+test-asan: test-deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -42,6 +51,13 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 test:
 	$(MAKE) --no-print-directory test-normal
 	$(MAKE) --no-print-directory test-asan
+
+# The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
+package: build
+	@scripts/install-deps package
+	rm -f $(BUILD)/package/*.deb
+	cd $(BUILD) && cpack -G DEB
+	@echo "make package: $$(ls $(abspath $(BUILD))/package/*.deb)"
 
 bench:
 	@scripts/install-deps bench

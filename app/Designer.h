@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/ProgramIcon.h"
 #include "filter/Arithmetic.h"
 #include "ui/Application.h"
 #include "ui/Dispatch.h"
@@ -41,8 +42,9 @@ template <class FormClass>
 int RunApplication(int argc, char** argv, FormClass*& mainForm) {
     filter::InstallFpuEnvironment();
     ui::TApplication application(argc, argv);
-    // Creating the Qt application ran library code of its own; every computation starts in the
-    // program's environment.
+    InstallProgramIdentity();
+    // Creating the Qt application and the icon ran library code of its own; every computation
+    // starts in the program's environment.
     filter::InstallFpuEnvironment();
     const InstalledDisplays displays;
     try {

@@ -1,4 +1,4 @@
 // biquad-designer: the peak-filter designer for the biquad sections of the Morvane processor.
-#include "app/Designer.h"
+#include "app/Startup.h"
 
-int main(int argc, char** argv) { return app::RunDesigner(argc, argv); }
+int main(int argc, char** argv) { return app::DesignerMain(argc, argv); }

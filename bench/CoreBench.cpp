@@ -1,4 +1,5 @@
-// Benchmarks of the filter core beside their floors, in one binary so they share one machine state.
+// Benchmarks of the filter core beside their floors and peers, in one binary so they share one
+// machine state.
 //
 // Recalculation: RecalculateFilter with a sink that discards, for the default design and for a
 // spread of designs. Its floor does what no implementation can avoid, the fastest way the standard
@@ -6,21 +7,45 @@
 // same arguments, the handful of double operations between them, and seventeen six-decimal
 // std::to_chars texts handed to the same sink.
 //
-// Response: ResponseDb over the plot's 415 frequencies for the default design. Its floor is the
-// same evaluation written plainly with std::complex<double>.
+// Response: the plot's 415 levels for the default design, through ResponseColumns as the plot
+// takes them (one ResponseDb call per column is shown for information). Its floor is the
+// tightest double evaluation of the same curve: one sincos per point, z^2 = z * z, and the level
+// as 10 log10(|N|^2 / |D|^2). Its peer is SciPy's freqz on the same coefficients and frequencies
+// (bench/scipy-peer, run by bench/run in the same run), with the levels 20 log10|h|. The plain
+// std::complex<double> evaluation (two complex exponentials, a complex division and abs) is shown
+// for information.
+//
+// Batch: whole designs one after the other, each RecalculateFilter with its seventeen texts
+// written into an output line, over a fixed batch of designs; the goal is a million designs per
+// second on one core. The peer designs the same batch with NumPy and formats the same texts.
+//
+//   biquad_bench --peer-data     prints the design, the frequencies, our levels and the batch for
+//                                the peer instead of benchmarking
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/Summary.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "filter/Response.h"
+
+// A bench build with BENCH_CODE_PADDING=N moves all the code linked after this file (the whole
+// filter core) by N bytes, to show whether a figure depends on where the linker places hot loops.
+#ifdef BENCH_CODE_PADDING
+#define BENCH_TEXT(x) #x
+#define BENCH_SKIP(n) ".pushsection .text\n\t.skip " BENCH_TEXT(n) ", 0xcc\n\t.popsection"
+asm(BENCH_SKIP(BENCH_CODE_PADDING));
+#endif
 
 namespace {
 
@@ -156,9 +181,22 @@ std::array<double, CurvePoints> PlotFrequencies() {
 
 const std::array<double, CurvePoints> Frequencies = PlotFrequencies();
 
+constexpr double TwoPi = 6.283185307179586;
+
+// The least a double evaluation of the level can do.
+double TightResponseDb(const filter::FilterValues& s, double f) {
+    double sine, cosine;
+    sincos(TwoPi * f / s.Fs, &sine, &cosine);
+    const double zr = cosine, zi = -sine;  // z^-1 = e^(-jw)
+    const double z2r = zr * zr - zi * zi, z2i = 2 * zr * zi;
+    const double nr = s.b0 + s.b1 * zr + s.b2 * z2r, ni = s.b1 * zi + s.b2 * z2i;
+    const double dr = s.a0 + s.a1 * zr + s.a2 * z2r, di = s.a1 * zi + s.a2 * z2i;
+    return 10 * std::log10((nr * nr + ni * ni) / (dr * dr + di * di));
+}
+
 double PlainResponseDb(const filter::FilterValues& s, double f) {
     using Complex = std::complex<double>;
-    const double theta = -6.283185307179586 * f / s.Fs;
+    const double theta = -TwoPi * f / s.Fs;
     const Complex z1 = std::exp(Complex(0, theta));
     const Complex z2 = std::exp(Complex(0, 2 * theta));
     const Complex denominator = s.a0 + s.a1 * z1 + s.a2 * z2;
@@ -166,49 +204,169 @@ double PlainResponseDb(const filter::FilterValues& s, double f) {
     return 20 * std::log10(std::abs(numerator / denominator));
 }
 
+// What the plot does: the 415 levels in column order through ResponseColumns.
 void BM_Response(benchmark::State& state) {
+    Recalculate(DefaultDesign);
+    std::array<double, CurvePoints> levels;
+    for (auto _ : state) {
+        filter::ResponseDbColumns(filter::FilterState, Frequencies, levels);
+        benchmark::DoNotOptimize(levels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Response);
+
+// One ResponseDb call per column, for information.
+void BM_ResponseOneByOne(benchmark::State& state) {
     Recalculate(DefaultDesign);
     for (auto _ : state) {
         for (const double f : Frequencies) benchmark::DoNotOptimize(filter::ResponseDb(f));
     }
 }
-BENCHMARK(BM_Response);
+BENCHMARK(BM_ResponseOneByOne);
 
-void BM_ResponseFloor(benchmark::State& state) {
+template <double (*Evaluate)(const filter::FilterValues&, double)>
+void BM_ResponseInDouble(benchmark::State& state) {
     Recalculate(DefaultDesign);
     const filter::FilterValues& s = filter::FilterState;
     for (auto _ : state) {
         for (const double f : Frequencies) {
             benchmark::DoNotOptimize(&s);
-            benchmark::DoNotOptimize(PlainResponseDb(s, f));
+            benchmark::DoNotOptimize(Evaluate(s, f));
         }
     }
 }
+void BM_ResponseFloor(benchmark::State& state) { BM_ResponseInDouble<TightResponseDb>(state); }
 BENCHMARK(BM_ResponseFloor);
+void BM_ResponsePlainComplex(benchmark::State& state) { BM_ResponseInDouble<PlainResponseDb>(state); }
+BENCHMARK(BM_ResponsePlainComplex);
 
-// The floor must compute the same curve, or it measures something else.
-bool FloorAgreesWithResponse() {
+// A double evaluation must compute the same curve, or it measures something else.
+bool AgreesWithResponse(const char* name, double (*evaluate)(const filter::FilterValues&, double)) {
     Recalculate(DefaultDesign);
     for (const double f : Frequencies) {
         const double ours = filter::ResponseDb(f);
-        const double plain = PlainResponseDb(filter::FilterState, f);
-        if (!(std::fabs(ours - plain) <= 1e-9)) {
-            std::fprintf(stderr, "response floor differs at %.17g Hz: %.17g against %.17g\n", f, ours,
-                         plain);
+        const double other = evaluate(filter::FilterState, f);
+        if (!(std::fabs(ours - other) <= 1e-9)) {
+            std::fprintf(stderr, "%s differs at %.17g Hz: %.17g against %.17g\n", name, f, ours, other);
             return false;
         }
     }
     return true;
 }
 
+// ---- Batch design ----------------------------------------------------------------------------
+
+struct BatchDesign {
+    std::string gain, bandwidth, centre, samplingRate;
+};
+
+// Boosts and cuts of two decimals, bandwidths and centres of one decimal over the audio band, at
+// the usual sampling rates; none of them faults or reports.
+std::vector<BatchDesign> MakeBatch() {
+    constexpr std::size_t Count = 1024;
+    constexpr const char* Rates[] = {"44100", "48000", "96000", "192000"};
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto unit = [&state] {  // splitmix64
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
+    };
+    const auto text = [](const char* format, double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, format, value);
+        return std::string(buffer);
+    };
+    std::vector<BatchDesign> batch;
+    for (std::size_t i = 0; i < Count; ++i) {
+        const double gain = -24 + 48 * unit();
+        const double bandwidth = 10 * std::pow(800.0, unit());
+        const double centre = 20 * std::pow(1000.0, unit());
+        const char* rate = Rates[static_cast<std::size_t>(unit() * 4)];
+        batch.push_back({text("%.2f", gain), text("%.1f", bandwidth), text("%.1f", centre), rate});
+    }
+    return batch;
+}
+
+const std::vector<BatchDesign> Batch = MakeBatch();
+
+// The texts of each design in one output line, tab-separated, as a batch run writes them.
+class LineSink final : public filter::OutputSink {
+public:
+    void Emit(filter::OutputField, std::string_view text) override {
+        output.append(text);
+        output.push_back('\t');
+    }
+    void EndLine() {
+        output.back() = '\n';
+        if (output.size() > 65536) {
+            benchmark::DoNotOptimize(output.data());
+            output.clear();
+        }
+    }
+    std::string output;
+};
+
+// One design per iteration, going round the batch.
+void BM_BatchDesign(benchmark::State& state) {
+    LineSink lines;
+    lines.output.reserve(70000);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const BatchDesign& d = Batch[i];
+        i = (i + 1) % Batch.size();
+        filter::RecalculateFilter(d.gain, d.bandwidth, d.centre, d.samplingRate, lines);
+        lines.EndLine();
+    }
+}
+BENCHMARK(BM_BatchDesign);
+
+// ---- What the peer needs ---------------------------------------------------------------------
+
+void PrintHex(double value) { std::printf(" %a", value); }
+
+// The default design's coefficients and rate, the plot's frequencies and our levels there, then
+// each design of the batch with the coefficients we give it.
+void PrintPeerData() {
+    Recalculate(DefaultDesign);
+    const filter::FilterValues& s = filter::FilterState;
+    std::printf("design");
+    for (const double v : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2, s.Fs}) PrintHex(v);
+    std::printf("\nfrequencies");
+    for (const double f : Frequencies) PrintHex(f);
+    std::printf("\nlevels");
+    for (const double f : Frequencies) PrintHex(filter::ResponseDb(f));
+    std::printf("\nbatch %zu\n", Batch.size());
+    for (const BatchDesign& d : Batch) {
+        Recalculate({d.gain, d.bandwidth, d.centre, d.samplingRate});
+        std::printf("%s %s %s %s", d.gain.c_str(), d.bandwidth.c_str(), d.centre.c_str(),
+                    d.samplingRate.c_str());
+        for (const double v : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) PrintHex(v);
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     filter::InstallFpuEnvironment();
-    if (!FloorAgreesWithResponse()) return 1;
+    if (argc == 2 && std::strcmp(argv[1], "--peer-data") == 0) {
+        PrintPeerData();
+        return 0;
+    }
+    if (!AgreesWithResponse("the response floor", TightResponseDb) ||
+        !AgreesWithResponse("the plain complex response", PlainResponseDb))
+        return 1;
     bench::CompareWithFloor("recalculation, default design", "BM_Recalculate", "BM_RecalculateFloor", 1.5);
     bench::CompareWithFloor("recalculation, spread of designs", "BM_RecalculateSpread",
                             "BM_RecalculateSpreadFloor", 1.5);
-    bench::CompareWithFloor("response, 415 plot frequencies", "BM_Response", "BM_ResponseFloor", 1.5);
+    bench::CompareWithPeer("response against SciPy freqz", "BM_Response", "SciPy freqz", 0.8);
+    bench::CompareWithFloor("response against its double floor", "BM_Response", "BM_ResponseFloor", 2.0);
+    bench::ShowRatio("response against plain std::complex", "BM_Response", "BM_ResponsePlainComplex");
+    bench::ShowRatio("response column by column against one call per column", "BM_Response", "BM_ResponseOneByOne");
+    // A million designs a second on one core is 1 us a design.
+    bench::CompareWithGoal("batch, a design and its 17 texts (1M/s)", "BM_BatchDesign", 1000);
+    bench::CompareWithPeer("batch against NumPy on the same batch", "BM_BatchDesign", "NumPy batch", 0);
     return bench::RunWithSummary(argc, argv);
 }

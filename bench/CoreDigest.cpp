@@ -1,8 +1,9 @@
 // A digest of everything the filter core computes, over a fixed stream of pseudo-random inputs:
 // the texts, reports, faults and FilterState of whole recalculations, ResponseDb at plot and random
-// frequencies, the rounded mathematical functions and the value texts. One line per case (a hash,
-// or the whole record with --show), so two builds of the core can be compared for bit-identical
-// results (bench/compare-core does that against an earlier revision).
+// frequencies with the plot's rows, the rounded mathematical functions, the value texts and the
+// truncations. One line per case (a hash, or the whole record with --show), so two builds of the
+// core can be compared for bit-identical results (bench/compare-core does that against an earlier
+// revision).
 //   core_digest [--cases N] [--first K] [--show]
 #include <array>
 #include <cinttypes>
@@ -186,6 +187,34 @@ constexpr int PlotLastX = 440;
 
 double PlotFrequency(int x) { return Pow10Stored(filter::Store(filter::Checked(x - 30) * 0.01 + 1)); }
 
+// The plot's row for a level, as the plot truncates it.
+std::int64_t PlotRow(double level) {
+    return filter::TruncateToInteger((filter::Checked(120) - filter::Checked(12.5) * level).Value());
+}
+
+// An extended value to truncate: any magnitude, next to whole numbers (closer than a double can
+// tell apart), next to the ends of the 64-bit range, and full 64-bit significands.
+filter::Extended TruncationArgument(Random& r) {
+    using filter::Extended;
+    const Extended sign = r.Below(2) == 0 ? -1 : 1;
+    switch (r.Below(4)) {
+        case 0: return std::ldexp(static_cast<Extended>(r.AnyBits()), r.Below(131) - 65);
+        case 1: {
+            const Extended whole = std::floor(r.Between(-1e7, 1e7));
+            const Extended offset = std::ldexp(Extended{1}, -r.Below(64));
+            return r.Below(2) == 0 ? whole + offset : whole - offset;
+        }
+        case 2: {
+            constexpr Extended nearEnds[] = {0, 1, -1, 0.5L, -0.5L, 0x1p-1L, 2};
+            return sign * 0x1p63L + nearEnds[r.Below(7)];
+        }
+        default: {
+            const std::uint64_t significand = r.Next() | (std::uint64_t{1} << 63);
+            return sign * std::ldexp(static_cast<Extended>(significand), r.Below(67) - 66);
+        }
+    }
+}
+
 void Case(std::uint64_t index) {
     Random r{index * 0x2545F4914F6CDD1Du + 1};
     filter::FilterState = {};  // each case on its own, whatever ran before
@@ -206,7 +235,11 @@ void Case(std::uint64_t index) {
     // The response of that state: the whole plot now and then, otherwise a few frequencies.
     if (index % 64 == 0) {
         for (int x = PlotFirstX; x <= PlotLastX; ++x)
-            Guarded([&] { PutBits(filter::ResponseDb(PlotFrequency(x))); });
+            Guarded([&] {
+                const double level = filter::ResponseDb(PlotFrequency(x));
+                PutBits(level);
+                Put(std::to_string(PlotRow(level)));
+            });
     }
     for (int i = 0; i < 6; ++i) {
         double f = r.LogUniform(1, 3e5);
@@ -248,6 +281,10 @@ void Case(std::uint64_t index) {
         }
         Put(filter::DecimalText(v));
         Guarded([&] { Put(filter::CoefficientCode(v)); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        const filter::Extended v = TruncationArgument(r);
+        Guarded([&] { Put(std::to_string(filter::TruncateToInteger(v))); });
     }
 }
 

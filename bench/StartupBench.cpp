@@ -1,14 +1,15 @@
-// Start-up of the designer beside a bare Qt window: process start to the first painted window on
-// the offscreen platform, and the peak memory (maximum resident set) of the process until then.
-// The bare window with one label is shown too: the part of the designer's figures that any window
-// showing text pays.
+// Start-up of the designer beside a bare Qt window that shows one label: process start to the
+// first painted window, and the peak memory (maximum resident set) of the process until then. Every
+// window that shows text pays for the font database and one face, so the one-label window is the
+// floor; the empty window's ratios are shown for information.
 //
 // Each run starts the program with the first-paint probe preloaded; the probe writes the time since
 // the start into a pipe and ends the process right after the first paint, so shut-down is never
-// timed. The two programs take turns, after a few warm-up runs each, so both see the same caches
-// and the same load; the medians are compared.
-//   startup_bench [--runs N] [--also label=path]...
-// --also adds another program to the turns, shown against the bare window as well.
+// timed. The programs take turns, after a few warm-up runs each, so all see the same caches and the
+// same load; the medians are compared.
+//   startup_bench [--runs N] [--platform NAME] [--also label=path]...
+// --platform picks the Qt platform (offscreen unless given; xcb on a real X server such as Xvfb,
+// with DISPLAY set). --also adds another program to the turns, shown against the floors as well.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,8 +32,8 @@ extern char** environ;
 
 namespace {
 
-constexpr double StartupGoal = 1.2;
-constexpr double MemoryGoal = 1.2;
+constexpr double StartupGoal = 1.1;
+constexpr double MemoryGoal = 1.1;
 constexpr int WarmUpRuns = 3;
 constexpr int ReportTimeoutMs = 20000;
 
@@ -78,7 +79,7 @@ std::optional<long long> ReadReport(int fd) {
     return ns;
 }
 
-std::optional<Sample> RunOnce(const Program& program, const char* probe) {
+std::optional<Sample> RunOnce(const Program& program, const char* probe, const std::string& platform) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::nullopt;
     fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
@@ -88,7 +89,7 @@ std::optional<Sample> RunOnce(const Program& program, const char* probe) {
         if (!IsOurVariable(*entry)) variables.emplace_back(*entry);
     }
     variables.push_back(std::string("LD_PRELOAD=") + probe);
-    variables.push_back("QT_QPA_PLATFORM=offscreen");
+    variables.push_back("QT_QPA_PLATFORM=" + platform);
     variables.push_back("BIQUAD_PROBE_FD=" + std::to_string(pipeEnds[1]));
     variables.emplace_back();  // BIQUAD_LAUNCH_NS, filled in last
 
@@ -151,12 +152,14 @@ Figures Summarise(const std::vector<Sample>& samples) {
 
 int main(int argc, char** argv) {
     int runs = 40;
+    std::string platform = "offscreen";
     std::vector<Program> programs = {{"biquad-designer", DESIGNER_PATH},
-                                     {"bare Qt window", BARE_WINDOW_PATH},
-                                     {"bare window, one label", BARE_LABEL_WINDOW_PATH}};
+                                     {"bare window, one label", BARE_LABEL_WINDOW_PATH},
+                                     {"bare empty window", BARE_WINDOW_PATH}};
     std::vector<std::string> extra;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--platform") == 0) platform = argv[++i];
         else if (std::strcmp(argv[i], "--also") == 0) extra.emplace_back(argv[++i]);
     }
     for (std::string& entry : extra) {
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Sample>> samples(programs.size());
     for (int run = -WarmUpRuns; run < runs; ++run) {
         for (std::size_t p = 0; p < programs.size(); ++p) {
-            const std::optional<Sample> sample = RunOnce(programs[p], probe);
+            const std::optional<Sample> sample = RunOnce(programs[p], probe, platform);
             if (!sample) return 1;
             if (run >= 0) samples[p].push_back(*sample);
         }
@@ -179,28 +182,29 @@ int main(int argc, char** argv) {
     std::vector<Figures> figures;
     for (const std::vector<Sample>& s : samples) figures.push_back(Summarise(s));
     const Figures& designer = figures[0];
-    const Figures& bare = figures[1];
-    const Figures& label = figures[2];
-    std::printf("\nStart-up to the first painted window (offscreen), %d runs each, taking turns\n", runs);
-    std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS", "against bare");
+    const Figures& label = figures[1];
+    const Figures& empty = figures[2];
+    std::printf("\nStart-up to the first painted window (%s), %d runs each, taking turns\n",
+                platform.c_str(), runs);
+    std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS",
+                "against one label");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         const Figures& f = figures[p];
         std::printf("%-24s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB %8.2fx %6.2fx\n", programs[p].label,
-                    f.medianMs, f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / bare.medianMs,
-                    f.medianRssMiB / bare.medianRssMiB);
+                    f.medianMs, f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / label.medianMs,
+                    f.medianRssMiB / label.medianRssMiB);
     }
-    const double timeRatio = designer.medianMs / bare.medianMs;
-    const double memoryRatio = designer.medianRssMiB / bare.medianRssMiB;
-    std::printf("\n%-34s %8s %8s\n", "Figure", "ratio", "goal");
-    std::printf("%-34s %7.2fx %7.2fx %s\n", "start-up against a bare window", timeRatio, StartupGoal,
-                timeRatio <= StartupGoal ? "met" : "NOT MET");
-    std::printf("%-34s %7.2fx %7.2fx %s\n", "peak memory against a bare window", memoryRatio, MemoryGoal,
-                memoryRatio <= MemoryGoal ? "met" : "NOT MET");
-    std::printf("%-34s %7.2fx\n", "start-up against one label", designer.medianMs / label.medianMs);
-    std::printf("%-34s %7.2fx\n", "peak memory against one label",
-                designer.medianRssMiB / label.medianRssMiB);
-    std::printf("%-34s %7.2fx\n", "start-up, one label against bare", label.medianMs / bare.medianMs);
-    std::printf("%-34s %7.2fx\n", "peak memory, one label against bare",
-                label.medianRssMiB / bare.medianRssMiB);
+    const auto verdict = [](double ratio, double goal) { return ratio <= goal ? "met" : "NOT MET"; };
+    const double timeRatio = designer.medianMs / label.medianMs;
+    const double memoryRatio = designer.medianRssMiB / label.medianRssMiB;
+    std::printf("\n%-42s %8s %8s\n", "Figure", "ratio", "goal");
+    std::printf("%-42s %7.2fx %7.2fx %s\n", ("start-up against one label, " + platform).c_str(),
+                timeRatio, StartupGoal, verdict(timeRatio, StartupGoal));
+    std::printf("%-42s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(),
+                memoryRatio, MemoryGoal, verdict(memoryRatio, MemoryGoal));
+    std::printf("%-42s %7.2fx %8s\n", ("start-up against an empty window, " + platform).c_str(),
+                designer.medianMs / empty.medianMs, "info");
+    std::printf("%-42s %7.2fx %8s\n", ("peak memory against an empty window, " + platform).c_str(),
+                designer.medianRssMiB / empty.medianRssMiB, "info");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -13,15 +14,20 @@ namespace bench {
 
 namespace {
 
-enum class Kind { Floor, Share, Goal };
+enum class Kind { Floor, Ratio, Share, Goal, Peer };
 
 struct Comparison {
     Kind kind;
     std::string label;
     std::string name;
-    std::string other;  // the floor or the part
-    double goal;        // a ratio for a floor, nanoseconds for a goal
+    std::string other;  // the floor, the part or the peer
+    double goal;        // a ratio for a floor or a peer (0: none), nanoseconds for a goal
 };
+
+std::map<std::string, double>& PeerTimes() {
+    static std::map<std::string, double> times;
+    return times;
+}
 
 std::vector<Comparison>& Comparisons() {
     static std::vector<Comparison> comparisons;
@@ -67,45 +73,69 @@ std::string Duration(double ns) {
     return text;
 }
 
+const char* Verdict(double value, double goal) { return value <= goal ? "met" : "NOT MET"; }
+
+void PrintRatio(const Comparison& c, double ns, double otherNs, double goalRatio) {
+    const double ratio = ns / otherNs;
+    if (goalRatio > 0) {
+        std::printf("%-40s %12s %12s %7.2fx %7.2fx %s\n", c.label.c_str(), Duration(ns).c_str(),
+                    Duration(otherNs).c_str(), ratio, goalRatio, Verdict(ratio, goalRatio));
+    } else {
+        std::printf("%-40s %12s %12s %7.2fx %8s\n", c.label.c_str(), Duration(ns).c_str(),
+                    Duration(otherNs).c_str(), ratio, "info");
+    }
+}
+
 void PrintSummary(const std::map<std::string, double>& times) {
     bool header = false;
     for (const Comparison& c : Comparisons()) {
         const auto measured = times.find(c.name);
         if (measured == times.end()) continue;
         if (!header) {
-            std::printf("\n%-34s %12s %12s %8s %8s\n", "Figure", "measured", "against", "ratio", "goal");
+            std::printf("\n%-40s %12s %12s %8s %8s\n", "Figure", "measured", "against", "ratio", "goal");
             header = true;
         }
         const double ns = measured->second;
         switch (c.kind) {
             case Kind::Floor:
+            case Kind::Ratio: {
+                const auto other = times.find(c.other);
+                if (other == times.end()) continue;
+                PrintRatio(c, ns, other->second, c.kind == Kind::Floor ? c.goal : 0);
+                break;
+            }
             case Kind::Share: {
                 const auto other = times.find(c.other);
                 if (other == times.end()) continue;
                 const double ratio = ns / other->second;
-                if (c.kind == Kind::Floor) {
-                    std::printf("%-34s %12s %12s %7.2fx %7.2fx %s\n", c.label.c_str(), Duration(ns).c_str(),
-                                Duration(other->second).c_str(), ratio, c.goal,
-                                ratio <= c.goal ? "met" : "NOT MET");
-                } else {
-                    std::printf("%-34s %12s %12s %7.2fx %8s (share %.0f%%)\n", c.label.c_str(),
-                                Duration(ns).c_str(), Duration(other->second).c_str(), ratio, "-",
-                                100.0 / ratio);
-                }
+                std::printf("%-40s %12s %12s %7.2fx %8s (share %.0f%%)\n", c.label.c_str(),
+                            Duration(ns).c_str(), Duration(other->second).c_str(), ratio, "info",
+                            100.0 / ratio);
                 break;
             }
             case Kind::Goal:
-                std::printf("%-34s %12s %12s %7.2fx %8s %s\n", c.label.c_str(), Duration(ns).c_str(),
-                            Duration(c.goal).c_str(), ns / c.goal, "1.00x",
-                            ns <= c.goal ? "met" : "NOT MET");
+                std::printf("%-40s %12s %12s %7.2fx %8s %s\n", c.label.c_str(), Duration(ns).c_str(),
+                            Duration(c.goal).c_str(), ns / c.goal, "1.00x", Verdict(ns, c.goal));
                 break;
+            case Kind::Peer: {
+                const auto peer = PeerTimes().find(c.other);
+                if (peer == PeerTimes().end()) {
+                    char goal[16] = "info";
+                    if (c.goal > 0) std::snprintf(goal, sizeof goal, "%.2fx", c.goal);
+                    std::printf("%-40s %12s %12s %8s %8s skipped: no %s figure\n", c.label.c_str(),
+                                Duration(ns).c_str(), "-", "-", goal, c.other.c_str());
+                    break;
+                }
+                PrintRatio(c, ns, peer->second, c.goal);
+                break;
+            }
         }
     }
 }
 
-bool HasFlag(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+bool HasFlag(const std::vector<char*>& args, const char* flag) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (std::strncmp(args[i], flag, std::strlen(flag)) == 0) return true;
     }
     return false;
 }
@@ -116,6 +146,17 @@ void CompareWithFloor(std::string label, std::string name, std::string floorName
     Comparisons().push_back(
         {Kind::Floor, std::move(label), std::move(name), std::move(floorName), goalRatio});
 }
+
+void ShowRatio(std::string label, std::string name, std::string otherName) {
+    Comparisons().push_back({Kind::Ratio, std::move(label), std::move(name), std::move(otherName), 0});
+}
+
+void CompareWithPeer(std::string label, std::string name, std::string peerName, double goalRatio) {
+    Comparisons().push_back(
+        {Kind::Peer, std::move(label), std::move(name), std::move(peerName), goalRatio});
+}
+
+void SetPeerTime(const std::string& peerName, double ns) { PeerTimes()[peerName] = ns; }
 
 void ShowShare(std::string label, std::string name, std::string partName) {
     Comparisons().push_back({Kind::Share, std::move(label), std::move(name), std::move(partName), 0});
@@ -129,17 +170,29 @@ int RunWithSummary(int argc, char** argv) {
     // Several short repetitions in random order and their median hold up better on a busy machine
     // than one long run of each benchmark after the other; the command line can still ask for
     // anything else.
-    std::vector<char*> args(argv, argv + argc);
+    // --peer_time=NAME:NANOSECONDS hands in the time of a peer measured by another program.
+    std::vector<char*> args;
+    static constexpr char PeerFlag[] = "--peer_time=";
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strncmp(argv[i], PeerFlag, sizeof PeerFlag - 1) == 0) {
+            const std::string value = argv[i] + sizeof PeerFlag - 1;
+            const std::size_t colon = value.rfind(':');
+            if (colon != std::string::npos)
+                SetPeerTime(value.substr(0, colon), std::atof(value.c_str() + colon + 1));
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
     static char repetitions[] = "--benchmark_repetitions=5";
     static char aggregates[] = "--benchmark_report_aggregates_only=true";
     static char minTime[] = "--benchmark_min_time=0.1";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    if (!HasFlag(argc, argv, "--benchmark_repetitions")) {
+    if (!HasFlag(args, "--benchmark_repetitions")) {
         args.push_back(repetitions);
-        if (!HasFlag(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
+        if (!HasFlag(args, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
     }
-    if (!HasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime);
-    if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    if (!HasFlag(args, "--benchmark_min_time")) args.push_back(minTime);
+    if (!HasFlag(args, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 

@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
     if (!GridOnlyMatchesThePlot()) return 1;
 
     bench::ShowShare("plot paint (grid and text share)", "BM_PlotPaint", "BM_PlotPaintGridOnly");
-    bench::CompareWithGoal("keystroke to updated screen", "BM_Keystroke", 1e6);
+    // The goal holds at scale 1, which the offscreen platform has unless the environment scales it.
+    char keystroke[64];
+    std::snprintf(keystroke, sizeof keystroke, "keystroke to updated screen, scale %g",
+                  Form1->devicePixelRatioF());
+    bench::CompareWithGoal(keystroke, "BM_Keystroke", 0.25e6);
     return bench::RunWithSummary(argc, argv);
 }

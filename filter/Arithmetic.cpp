@@ -1,9 +1,7 @@
 // The arithmetic environment: checked extended operations, the FPU set-up and the mathematical
-// functions with their case table at the limits of their arguments.
+// functions with their case table at the limits of their arguments. This is the definition; the
+// faster evaluations of the same stored doubles are in fast/StoredFunctions.cpp.
 #include "filter/Arithmetic.h"
-
-#include "filter/AccurateFunctions.h"
-#include "filter/DoubleDouble.h"
 
 #include <cfenv>
 #include <cmath>
@@ -130,62 +128,6 @@ Extended Sqrt(double x) {
         return PositiveNaN();
     }
     return std::sqrt(static_cast<Extended>(x));
-}
-
-// ---- The same doubles, faster ------------------------------------------------------------------
-
-namespace {
-
-FILTER_WITH_FMA bool FastPow10(double y, double& stored) {
-    const dd::DoubleDouble v = dd::AccurateExp10(y);
-    return dd::RoundsUniquely(v, v.hi * (dd::LibraryError + 0x1p-67), stored);
-}
-
-FILTER_WITH_FMA bool FastCos(double x, double& stored) {
-    const dd::DoubleDouble v = dd::AccurateSinCos(x).cos;
-    return dd::RoundsUniquely(v, std::fabs(v.hi) * dd::LibraryError + dd::SinCosError, stored);
-}
-
-FILTER_WITH_FMA bool FastSin(double x, double& stored) {
-    const dd::DoubleDouble v = dd::AccurateSinCos(x).sin;
-    return dd::RoundsUniquely(v, std::fabs(v.hi) * dd::LibraryError + dd::SinCosError, stored);
-}
-
-bool InSinCosDomain(double x) {
-    const double magnitude = std::fabs(x);
-    return magnitude >= dd::SinCosLow && magnitude < dd::SinCosHigh;
-}
-
-}  // namespace
-
-// Whole exponents keep their exact powers; tiny, huge and special ones their cases.
-double StoredPow10(double y) {
-    const double magnitude = std::fabs(y);
-    double stored;
-    if (dd::FastPathsAvailable() && magnitude >= 0x1p-1022 && magnitude <= 32 && y != std::trunc(y) &&
-        FastPow10(y, stored))
-        return stored;
-    return Store(Pow(10.0, y));
-}
-
-double StoredCos(double x) {
-    double stored;
-    if (dd::FastPathsAvailable() && InSinCosDomain(x) && FastCos(x, stored)) return stored;
-    return Store(Cos(x));
-}
-
-double StoredSin(double x) {
-    double stored;
-    if (dd::FastPathsAvailable() && InSinCosDomain(x) && FastSin(x, stored)) return stored;
-    return Store(Sin(x));
-}
-
-double StoredDecibels(double m) {
-    double stored;
-    if (dd::FastPathsAvailable() && m >= 0x1p-1022 && m <= std::numeric_limits<double>::max() && m != 1 &&
-        dd::FastDecibels(m, stored))
-        return stored;
-    return Store(20 * Checked(Log10(m)));
 }
 
 }  // namespace filter

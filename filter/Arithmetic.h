@@ -166,7 +166,7 @@ Extended Sqrt(double x);
 
 // The doubles Store(Pow(10.0, y)), Store(Cos(x)), Store(Sin(x)) and Store(20 * Checked(Log10(m)))
 // give, with the same reports, computed without the slow long-double library call wherever a
-// faster evaluation settles the rounding (see DoubleDouble.h); results are always identical.
+// faster evaluation settles the rounding (filter/fast/); results are always identical.
 double StoredPow10(double y);
 double StoredCos(double x);
 double StoredSin(double x);

@@ -4,27 +4,19 @@
 // extended format, stored once), and the quotient forms p.re exactly as it forms |D|^2, so a
 // numerator equal to the denominator gives exactly 1 and therefore exactly 0 dB.
 //
-// The plot asks for 415 of these on every paint, so there are two evaluations of the same steps.
-// The extended one below is the definition. The fast one does each step in double arithmetic with
-// error-free transformations and uses its result only where a test shows it is the very double the
-// extended step stores (DoubleDouble.h); any step that cannot be settled so is done the extended
-// way, on the same operands and in the same order, so the results, reports and faults are always
-// those of the extended evaluation.
+// This is the definition, every step in the extended format. The plot asks for 415 of these on
+// every paint, so ResponseDb itself (fast/FastResponse.cpp) does the same steps in double-double
+// arithmetic and falls back to these steps wherever that does not settle the stored double.
 #include "filter/Response.h"
 
 #include <cmath>
 
 #include "filter/Arithmetic.h"
-#include "filter/AccurateFunctions.h"
-#include "filter/DoubleDouble.h"
 #include "filter/FilterState.h"
 
 namespace filter {
 
 namespace {
-
-constexpr double MinusTwoPi = -6.283185307179586;
-constexpr double MinusFourPi = -12.566370614359172;
 
 struct Complex {
     double re;
@@ -64,7 +56,9 @@ Complex Polynomial(double c0, double c1, double c2, Complex z1, Complex z2) {
     return Sum(Sum(Real(c0), term1), term2);
 }
 
-double ExtendedResponseDb(const FilterValues& s, double f) {
+}  // namespace
+
+double ResponseDbWithoutFastPath(const FilterValues& s, double f) {
     const double theta = Store(Checked(MinusTwoPi) * f / s.Fs);
     const double twoTheta = Store(Checked(MinusFourPi) * f / s.Fs);
     const Complex z1 = UnitCirclePoint(theta);
@@ -75,214 +69,6 @@ double ExtendedResponseDb(const FilterValues& s, double f) {
     const Complex H = Quotient(N, D);
 
     return Store(20 * Checked(Log10(Magnitude(H))));
-}
-
-// ---- The fast evaluation -------------------------------------------------------------------------
-
-using dd::DoubleDouble;
-
-// Products from here down have an exact error term.
-constexpr double LowestExact = 0x1p-900;
-
-// The steps done the extended way when the fast test does not settle them; rare, so kept out of
-// the way of the fast code.
-#define FILTER_RARE [[gnu::noinline, gnu::cold]]
-#define FILTER_FAST [[gnu::always_inline]] FILTER_WITH_FMA inline
-
-FILTER_RARE double ExtendedProduct(double x, double y) { return Store(Checked(x) * y); }
-FILTER_RARE double ExtendedSum(double x, double y) { return Store(Checked(x) + y); }
-FILTER_RARE double ExtendedQuotient(double x, double y) { return Store(Checked(x) / y); }
-FILTER_RARE double ExtendedSqrt(double x) { return Store(Sqrt(x)); }
-FILTER_RARE double ExtendedSumOfProducts(double x1, double y1, double x2, double y2) {
-    return Store(Checked(x1) * y1 + Checked(x2) * y2);
-}
-FILTER_RARE double ExtendedDifferenceOfProducts(double x1, double y1, double x2, double y2) {
-    return Store(Checked(x1) * y1 - Checked(x2) * y2);
-}
-FILTER_RARE double ExtendedAngle(double f, double fs) { return Store(Checked(MinusTwoPi) * f / fs); }
-FILTER_RARE double ExtendedCos(double angle) { return Store(Cos(angle)); }
-FILTER_RARE double ExtendedSin(double angle) { return Store(Sin(angle)); }
-
-// Store(Checked(x) * y). A zero or tiny product is left to the extended evaluation: its error term
-// may not be exact.
-FILTER_FAST double StoredProduct(double x, double y) {
-    const DoubleDouble p = dd::TwoProduct(x, y);
-    if (std::fabs(p.hi) >= LowestExact && dd::DoubleRoundingIsHarmless(p.hi, p.lo)) [[likely]]
-        return p.hi;
-    return ExtendedProduct(x, y);
-}
-
-// Store(Checked(x) + y); the error term of a sum is always exact.
-FILTER_FAST double StoredSum(double x, double y) {
-    const DoubleDouble s = dd::TwoSum(x, y);
-    if (dd::DoubleRoundingIsHarmless(s.hi, s.lo)) [[likely]]
-        return s.hi;
-    return ExtendedSum(x, y);
-}
-
-// Store(Checked(x) / y) for y > 0, given 1 / y: x = q y + r exactly, and the quotient's error is
-// r / y.
-FILTER_FAST double StoredQuotient(double x, double y, double inverse) {
-    const double q = x / y;
-    if (std::fabs(x) >= LowestExact && dd::DoubleRoundingIsHarmlessLoose(q, dd::Fma(-q, y, x) * inverse))
-        [[likely]]
-        return q;
-    if (x == 0) return q;  // an exact zero
-    return ExtendedQuotient(x, y);
-}
-
-// Store(Sqrt(x)) for x > 0: x = s^2 + r exactly, and the root's error is about r / 2s.
-FILTER_FAST double StoredSqrt(double x) {
-    const double s = __builtin_sqrt(x);
-    if (x >= LowestExact && dd::DoubleRoundingIsHarmlessLoose(s, dd::Fma(-s, s, x) / (2 * s))) [[likely]]
-        return s;
-    return ExtendedSqrt(x);
-}
-
-// x1 y1 + sign x2 y2 with each product and the sum rounded to the 64-bit significand, then the sum
-// to double: within 2^-63 (|x1 y1| + |x2 y2|) of the exact value, which the double-double sum
-// holds to about 2^-104. Gives false when that does not settle the double. Products that are zero
-// or tiny are left to the extended evaluation.
-FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, double sign,
-                                   double& stored) {
-    const DoubleDouble a = dd::TwoProduct(x1, y1);
-    const DoubleDouble b = dd::TwoProduct(sign * x2, y2);
-    if (!(std::fabs(a.hi) >= LowestExact && std::fabs(b.hi) >= LowestExact)) return false;
-    const DoubleDouble s = dd::TwoSum(a.hi, b.hi);
-    const double lo = s.lo + (a.lo + b.lo);
-    if (s.hi == 0 && lo == 0) {
-        stored = 0.0;  // products equal but for the sign round alike and cancel to +0
-        return true;
-    }
-    return dd::RoundsUniquely({s.hi, lo}, (std::fabs(a.hi) + std::fabs(b.hi)) * 0x1p-62, stored);
-}
-
-// Store(Checked(x1) * y1 + Checked(x2) * y2).
-FILTER_FAST double StoredSumOfProducts(double x1, double y1, double x2, double y2) {
-    double stored;
-    if (FastSumOfProducts(x1, y1, x2, y2, 1, stored)) [[likely]]
-        return stored;
-    return ExtendedSumOfProducts(x1, y1, x2, y2);
-}
-
-// Store(Checked(x1) * y1 - Checked(x2) * y2).
-FILTER_FAST double StoredDifferenceOfProducts(double x1, double y1, double x2, double y2) {
-    double stored;
-    if (FastSumOfProducts(x1, y1, x2, y2, -1, stored)) [[likely]]
-        return stored;
-    return ExtendedDifferenceOfProducts(x1, y1, x2, y2);
-}
-
-// Store(Checked(MinusTwoPi) * f / fs) for a positive fs: the product and the quotient are each
-// rounded to the 64-bit significand, so the stored angle is the exact one within 2^-63 of it
-// rounded to double. (c f) / fs = q + (r + p.lo) / fs with p = c f exactly, q = p.hi / fs and
-// r = p.hi - q fs exactly.
-FILTER_FAST double StoredAngle(double f, double fs) {
-    const DoubleDouble p = dd::TwoProduct(MinusTwoPi, f);
-    const double q = p.hi / fs;
-    const double lo = (dd::Fma(-q, fs, p.hi) + p.lo) * (1 / fs);
-    double stored;
-    if (std::fabs(p.hi) >= LowestExact && dd::RoundsUniquely({q, lo}, std::fabs(q) * 0x1p-62, stored))
-        [[likely]]
-        return stored;
-    return ExtendedAngle(f, fs);
-}
-
-// Store(Cos(angle)) or Store(Sin(angle)) from a value within `error` of it.
-FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double),
-                                       double angle) {
-    double stored;
-    if (dd::RoundsUniquely(value, std::fabs(value.hi) * dd::LibraryError + error, stored)) [[likely]]
-        return stored;
-    return extended(angle);
-}
-
-// Product(Real(c), z): the zero imaginary part of the real operand contributes 0 * z.im to the real
-// part and 0 * z.re to the imaginary part, zeros that change a product only when it is zero itself.
-FILTER_FAST Complex RealProduct(double c, Complex z) {
-    const double re = StoredProduct(c, z.re);
-    const double im = StoredProduct(c, z.im);
-    return {re - 0.0 * z.im, 0.0 * z.re + im};
-}
-
-FILTER_FAST Complex FastPolynomial(double c0, double c1, double c2, Complex z1, Complex z2) {
-    const Complex term2 = RealProduct(c2, z2);
-    const Complex term1 = RealProduct(c1, z1);
-    const Complex first = {StoredSum(c0, term1.re), 0.0 + term1.im};
-    return {StoredSum(first.re, term2.re), StoredSum(first.im, term2.im)};
-}
-
-// The double angle from the sine and cosine of the angle: cos 2a = cos^2 a - sin^2 a and
-// sin 2a = 2 sin a cos a, each within 2^-67 of the true value.
-constexpr double DoubleAngleError = 0x1p-67;
-
-FILTER_FAST dd::SinCos DoubleAngle(const dd::SinCos& a) {
-    const DoubleDouble cc = dd::TwoProduct(a.cos.hi, a.cos.hi);
-    const DoubleDouble ss = dd::TwoProduct(a.sin.hi, a.sin.hi);
-    const DoubleDouble difference = dd::TwoSum(cc.hi, -ss.hi);
-    const double cosLo =
-        difference.lo + cc.lo - ss.lo + 2 * (a.cos.hi * a.cos.lo) - 2 * (a.sin.hi * a.sin.lo);
-    const DoubleDouble sc = dd::TwoProduct(a.sin.hi, a.cos.hi);
-    const double sinLo = sc.lo + a.sin.hi * a.cos.lo + a.sin.lo * a.cos.hi;
-    return {dd::FastTwoSum(2 * sc.hi, 2 * sinLo), dd::TwoSum(difference.hi, cosLo)};
-}
-
-bool IsFinite(double x) { return std::isfinite(x); }
-
-// The steps of ExtendedResponseDb, in its order. Gives false, before any report, for a state or
-// frequency outside what it is written for (values that are not finite, a rate that is not
-// positive, angles beyond the sine and cosine kernel).
-FILTER_WITH_FMA bool FastResponseDb(const FilterValues& s, double f, double& result) {    if (!(IsFinite(f) && IsFinite(s.Fs) && s.Fs > 0 && IsFinite(s.a0) && IsFinite(s.a1) && IsFinite(s.a2) &&
-          IsFinite(s.b0) && IsFinite(s.b1) && IsFinite(s.b2)))
-        return false;
-
-    // The double angle formed from -4 pi is exactly twice the angle: the constant is twice -2 pi,
-    // doubling commutes with every rounding on the way, and the kernel's domain keeps the result
-    // far from both ends of the double range.
-    const double theta = StoredAngle(f, s.Fs);
-    const double twoTheta = 2 * theta;
-    const double magnitude = std::fabs(theta);
-    if (!(magnitude >= dd::SinCosLow && magnitude < dd::SinCosHigh)) return false;
-
-    const dd::SinCos first = dd::AccurateSinCos(theta);
-    const dd::SinCos second = DoubleAngle(first);
-    const Complex z1 = {StoredTrigonometric(first.cos, dd::SinCosError, ExtendedCos, theta),
-                        StoredTrigonometric(first.sin, dd::SinCosError, ExtendedSin, theta)};
-    const Complex z2 = {StoredTrigonometric(second.cos, DoubleAngleError, ExtendedCos, twoTheta),
-                        StoredTrigonometric(second.sin, DoubleAngleError, ExtendedSin, twoTheta)};
-
-    const Complex D = FastPolynomial(s.a0, s.a1, s.a2, z1, z2);
-    const Complex N = FastPolynomial(s.b0, s.b1, s.b2, z1, z2);
-
-    // Quotient(N, D), with p = N conj(D).
-    const double n = StoredSumOfProducts(D.re, D.re, D.im, D.im);
-    const double pRe = StoredDifferenceOfProducts(N.re, D.re, N.im, -D.im);
-    const double pIm = StoredSumOfProducts(N.im, D.re, N.re, -D.im);
-    if (n == 0) return false;  // the extended evaluation faults at the quotient
-    const double inverse = 1 / n;
-    const Complex H = {StoredQuotient(pRe, n, inverse), StoredQuotient(pIm, n, inverse)};
-
-    const double sumOfSquares = StoredSumOfProducts(H.re, H.re, H.im, H.im);
-    if (!(sumOfSquares > 0 && IsFinite(sumOfSquares))) return false;  // reports and faults
-    const double m = StoredSqrt(sumOfSquares);
-    if (m == 1) {
-        result = 0.0;  // log10 of exactly 1 is +0
-        return true;
-    }
-    if (!(m >= 0x1p-1022 && dd::FastDecibels(m, result))) result = StoredDecibels(m);
-    return true;
-}
-
-}  // namespace
-
-double ResponseDbWithoutFastPath(const FilterValues& section, double f) {
-    return ExtendedResponseDb(section, f);
-}
-
-double ResponseDb(const FilterValues& section, double f) {
-    double result;
-    if (dd::FastPathsAvailable() && FastResponseDb(section, f, result)) return result;
-    return ExtendedResponseDb(section, f);
 }
 
 double ResponseDb(double f) { return ResponseDb(FilterState, f); }

@@ -1,9 +1,18 @@
 // Magnitude response of a second-order section: the one held in the FilterState, or any other.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "filter/FilterState.h"
 
 namespace filter {
+
+// -2 pi and -4 pi as the doubles the angle and the double angle are formed from; the second is
+// exactly twice the first.
+inline constexpr double MinusTwoPi = -6.283185307179586;
+inline constexpr double MinusFourPi = -12.566370614359172;
 
 // 20 log10 |H(e^jw)| in dB at frequency f (Hz), w = 2 pi f / Fs, from b0..a2 and Fs of the
 // section. Reads only; may report through the mathematical functions and may fault (EInvalidOp,
@@ -12,6 +21,33 @@ double ResponseDb(const FilterValues& section, double f);
 
 // The same for the FilterState as it is at the time of the call; what the plot draws.
 double ResponseDb(double f);
+
+// ResponseDb(section, f) for a run of frequencies taken in order, as the plot takes its columns:
+// Next() gives the value of the next frequency, exactly as the call would give it, with the same
+// reports and faults at the same column. Columns ahead are evaluated four at a time where that
+// settles them without the extended evaluation (which never reports or faults); any other column
+// is evaluated by ResponseDb when its turn comes. The section and the frequencies must outlive
+// the object and stay as they are while it is used.
+class ResponseColumns {
+public:
+    ResponseColumns(const FilterValues& section, std::span<const double> frequencies);
+    double Next();
+
+private:
+    using Kernel = unsigned (*)(const FilterValues&, const double*, double*);
+    const FilterValues& section_;
+    std::span<const double> frequencies_;
+    Kernel kernel_;
+    std::size_t next_ = 0;
+    std::size_t blockStart_ = 0;
+    std::size_t blockEnd_ = 0;
+    unsigned settledLanes_ = 0;
+    std::array<double, 4> values_{};
+};
+
+// results[i] = ResponseDb(section, frequencies[i]) in order of i; a fault leaves the results
+// before its column written.
+void ResponseDbColumns(const FilterValues& section, std::span<const double> frequencies, std::span<double> results);
 
 // The same evaluation done the plain way, every step in the extended format. ResponseDb gives
 // exactly its results, reports and faults; it is here so that tests can hold the two together.

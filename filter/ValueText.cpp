@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -209,11 +211,14 @@ std::string DecimalText(double value) {
 
 std::string CoefficientCode(double value) {
     if (!std::isfinite(value)) RaiseInvalidOp();
-    // Scaling by a power of two is exact in the extended format for every double.
-    const Extended n = std::trunc(static_cast<Extended>(value) * 0x1p20L);
-    if (n < -0x1p23L || n >= 0x1p23L) return "overflow";
+    // Scaling by a power of two is exact in double for every finite double whose product stays
+    // finite; the rest become infinities, which are out of range anyway. So the truncation is done
+    // in double, where it needs no change of the x87 rounding mode: trunc(scaled) lies in
+    // [-2^23, 2^23) exactly when scaled lies in (-2^23 - 1, 2^23).
+    const double scaled = value * 0x1p20;
+    if (!(scaled > -0x1p23 - 1 && scaled < 0x1p23)) return "overflow";
 
-    const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) & 0xFFFFFFu;
+    const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) & 0xFFFFFFu;
     constexpr char HexDigits[] = "0123456789ABCDEF";
     std::string code(6, '0');
     for (std::size_t i = 0; i < 6; ++i) code[5 - i] = HexDigits[(word >> (4 * i)) & 0xFu];
@@ -228,9 +233,31 @@ std::string IntegerText(std::int32_t value) {
 
 std::int64_t TruncateToInteger(Extended value) {
     if (!std::isfinite(value)) RaiseInvalidOp();
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+    // Read from the x87 format itself: a 64-bit significand with its integer bit at the top, then
+    // the sign and a biased 15-bit exponent. The integer part is the significand shifted right by
+    // the count of fraction bits, exactly, and without the two switches of the rounding mode that
+    // std::trunc and the conversion to an integer would make.
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof significand,
+                sizeof signAndExponent);
+    const bool negative = (signAndExponent & 0x8000u) != 0;
+    const int exponent = (signAndExponent & 0x7FFF) - 16383;  // value = significand * 2^(exponent - 63)
+    if (exponent < 0) return 0;
+    if (exponent >= 63) {
+        if (exponent == 63 && negative && significand == std::uint64_t{1} << 63)
+            return std::numeric_limits<std::int64_t>::min();
+        RaiseInvalidOp();
+    }
+    const std::uint64_t magnitude = significand >> (63 - exponent);
+    return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+#else
     const Extended truncated = std::trunc(value);
     if (truncated < -0x1p63L || truncated >= 0x1p63L) RaiseInvalidOp();
     return static_cast<std::int64_t>(truncated);
+#endif
 }
 
 }  // namespace filter

@@ -1,12 +1,14 @@
 // The form over a top-level QWidget, and the loading of its description.
 #include "ui/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringList>
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,9 +26,12 @@ QFont WindowFont() {
     static const char* const families[] = {"MS Sans Serif", "Microsoft Sans Serif",
                                            "Liberation Sans", "DejaVu Sans Condensed",
                                            "DejaVu Sans"};
+    // Looked up in the installed families, read once: asking for each absent one on its own
+    // would run fontconfig's substitution rules for every name.
+    const QStringList installed = QFontDatabase::families();
     QFont font;
     for (const char* family : families) {
-        if (QFontDatabase::hasFamily(ToQString(family))) {
+        if (installed.contains(ToQString(family), Qt::CaseInsensitive)) {
             font.setFamily(ToQString(family));
             break;
         }
@@ -63,7 +68,28 @@ const TNotifyEvent& TForm::Handler(std::string_view name) const {
     throw std::logic_error("form description names an unpublished handler: " + std::string(name));
 }
 
+namespace {
+
+// Makes a font the application's for as long as it lives, then puts the earlier one back.
+class ApplicationFontScope {
+public:
+    explicit ApplicationFontScope(const QFont& font) : earlier_(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontScope() { QApplication::setFont(earlier_); }
+    ApplicationFontScope(const ApplicationFontScope&) = delete;
+    ApplicationFontScope& operator=(const ApplicationFontScope&) = delete;
+
+private:
+    QFont earlier_;
+};
+
+}  // namespace
+
 void TForm::LoadFormDescription(std::span<const ControlDescription> description) {
+    // A line edit lays out its first text in the application font before it takes its own, which
+    // would load a face the window never shows; under the window font no other face is loaded.
+    const ApplicationFontScope windowFont(font());
     for (const ControlDescription& row : description) {
         QWidget* control = CreateControl(row);
         auto reference = std::find_if(published_.begin(), published_.end(),

@@ -1,13 +1,32 @@
 // The paint box over a plain QWidget.
 #include "ui/PaintBox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "ui/Dispatch.h"
 
 namespace ui {
 
-TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+namespace {
+
+// What a paint box shows is a picture, so assistive technology is told it is an image (a plain
+// widget would be an anonymous client area); its name and description are the owner's to give.
+QAccessibleInterface* PaintBoxAccessible(const QString&, QObject* object) {
+    if (auto* box = qobject_cast<TPaintBox*>(object)) {
+        return new QAccessibleWidget(box, QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    static const bool factoryInstalled = (QAccessible::installFactory(PaintBoxAccessible), true);
+    (void)factoryInstalled;
+}
 
 void TPaintBox::SetColor(TColor color) {
     color_ = color;

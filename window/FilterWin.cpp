@@ -7,6 +7,7 @@
 
 #include "filter/Recalculation.h"
 #include "ui/Colors.h"
+#include "window/Accessibility.h"
 #include "window/ResponsePlot.h"
 
 TForm1* Form1 = nullptr;
@@ -163,6 +164,7 @@ TForm1::TForm1(ui::TApplication* Owner) : ui::TForm(Owner) {
     PublishHandler("RecalcFilter", [this](ui::TObject* Sender) { RecalcFilter(Sender); });
 
     LoadFormDescription(FormDescription);
+    NameFieldsForAccessibility(*this);
     RecalcFilter(nullptr);
 }
 
@@ -176,6 +178,7 @@ void TForm1::RecalcFilter(ui::TObject*) {
     WindowSink sink(*this);
     filter::RecalculateFilter(gain, bandwidth, centre, samplingRate, sink);
     Bode->Invalidate();
+    DescribePlotForAccessibility(*this);
 }
 
 void TForm1::BodePaint(ui::TObject*) {

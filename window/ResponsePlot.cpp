@@ -5,6 +5,7 @@
 // same picture.
 #include "window/ResponsePlot.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -59,11 +60,16 @@ void DrawDecadeGrid(ui::TCanvas& canvas) {
 
 // 100 pixels per decade from 10 Hz at x = 30, 12.5 pixels per dB upwards from 0 dB at y = 120.
 // The first point is a move, so the curve never joins the position the last label left behind.
+// The levels come from ResponseColumns: ResponseDb(f) column by column, several columns at once.
 void DrawCurve(ui::TCanvas& canvas) {
+    std::array<double, CurveLastX - CurveFirstX + 1> frequencies;
     for (int x = CurveFirstX; x <= CurveLastX; ++x) {
         const double e = filter::Store(filter::Checked(x - TenHzX) * 0.01 + 1);
-        const double f = filter::StoredPow10(e);  // Store(Pow(10.0, e)), the same double sooner
-        const double g = filter::ResponseDb(f);
+        frequencies[x - CurveFirstX] = filter::StoredPow10(e);  // Store(Pow(10.0, e)), the same double sooner
+    }
+    filter::ResponseColumns levels(filter::FilterState, frequencies);
+    for (int x = CurveFirstX; x <= CurveLastX; ++x) {
+        const double g = levels.Next();
         const filter::Checked row = filter::Checked(ZeroDbY) - filter::Checked(12.5) * g;
         const auto y = static_cast<int>(filter::TruncateToInteger(row.Value()));
         if (x == CurveFirstX) {

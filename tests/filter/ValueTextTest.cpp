@@ -348,6 +348,8 @@ constexpr CodeCase CodeCases[] = {
     {0x1.fffffffffffffp2, "7FFFFF"},  // the double below 8
     {-8.0, "800000"},
     {-0x1.0000000000001p3, "800000"},  // truncates to -2^23
+    {-0x1.000001p3, "800000"},         // -2^23 - 1/2 in code units, still truncates to -2^23
+    {-0x1.000002p3, "overflow"},       // -2^23 - 1 in code units
     {-8.000001, "overflow"},
     {8.0, "overflow"},
     {-9.0, "overflow"},
@@ -358,6 +360,8 @@ constexpr CodeCase CodeCases[] = {
     {4096.0, "overflow"},
     {-4096.0, "overflow"},
     {1e300, "overflow"},
+    {0x1p1004, "overflow"},  // its code-unit value is beyond the double range
+    {DBL_MAX, "overflow"},
     {-DBL_MAX, "overflow"},
 };
 
@@ -409,6 +413,10 @@ TEST(ValueTextTruncateToInteger, TruncatesTowardZero) {
         {-0.4L, 0},
         {-0.0L, 0},
         {119.999L, 119},
+        // Closer to the next integer than a double can tell apart.
+        {6.0L - 0x1p-61L, 5},
+        {-(6.0L - 0x1p-61L), -5},
+        {0x1p-16445L, 0},  // the least extended denormal
         {4611686018427387904.5L, 4611686018427387904},
         {-4611686018427387904.5L, -4611686018427387904},
         // 2^63 - 1 is exact in the extended format, but would round to 2^63 as a double.

@@ -1,0 +1,138 @@
+// The designer's start: its own two options, the display check, and a guard around the creation of
+// the Qt application that turns Qt's failure to open a display into the same plain message.
+#include "app/Startup.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/Designer.h"
+#include "version/Version.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view HowToRun =
+    "; run it in a desktop session (X11 or Wayland), or use biquad-cli, which designs without a window";
+
+bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+bool PlatformArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+    }
+    return false;
+}
+
+// While the Qt application is being created, the window system's messages are held back: if the
+// display cannot be opened they give the reason in the one line printed, and otherwise they are
+// passed on as they came.
+// The context's texts are the logging call's own static strings, so they can be held as pointers.
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage>* heldMessages = nullptr;
+
+void HoldingHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const bool windowSystem = context.category != nullptr && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        // The platform's own reason ("could not connect to display :1") says more than the
+        // plugin loader's that it could not load the platform.
+        std::string reason = "the window system could not be started";
+        bool platformReason = false;
+        for (const HeldMessage& held : *heldMessages) {
+            if (held.type == QtDebugMsg || platformReason) continue;
+            platformReason = std::strcmp(held.category, "qt.qpa.plugin") != 0;
+            if (platformReason || reason.starts_with("the window system")) reason = held.text.toStdString();
+        }
+        const std::string line = UnusableDisplay(reason) + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::_Exit(1);
+    }
+    if (windowSystem && heldMessages != nullptr) {
+        heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    if (previousHandler) previousHandler(type, context, text);
+}
+
+// Runs once the Qt application has opened its display.
+void DisplayOpened() {
+    qInstallMessageHandler(previousHandler);
+    if (heldMessages == nullptr) return;
+    for (const HeldMessage& held : *heldMessages) {
+        const QMessageLogContext context(held.file, held.line, held.function, held.category);
+        qt_message_output(held.type, context, held.text);
+    }
+    delete heldMessages;
+    heldMessages = nullptr;
+}
+
+}  // namespace
+
+StartAction ReadCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) return StartAction::PrintHelp;
+        if (std::strcmp(argv[i], "--version") == 0) return StartAction::PrintVersion;
+    }
+    return StartAction::OpenWindow;
+}
+
+std::string_view DesignerHelpText() {
+    return R"(Usage: biquad-designer [--help | --version]
+
+Opens the peak-filter designer for the biquad sections of the Morvane processor.
+Type a band's gain in dB, its bandwidth, centre frequency and sampling rate; the
+window shows the design values, the six coefficients with their 24-bit codes,
+and the magnitude response.
+
+It needs a display (an X11 or Wayland session); Qt's own options, such as
+-platform, are passed on to Qt. For scripts, batches and firmware builds,
+biquad-cli gives the same design without a display.
+)";
+}
+
+std::optional<std::string> MissingDisplay(const std::function<const char*(const char*)>& environment, int argc,
+                                          char** argv) {
+    if (IsSet(environment("QT_QPA_PLATFORM")) || PlatformArgument(argc, argv)) return std::nullopt;
+    if (IsSet(environment("DISPLAY")) || IsSet(environment("WAYLAND_DISPLAY"))) return std::nullopt;
+    return "biquad-designer: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)" +
+           std::string(HowToRun);
+}
+
+std::string UnusableDisplay(std::string_view reason) {
+    return "biquad-designer: cannot open the window (" + std::string(reason) + ")" + std::string(HowToRun);
+}
+
+int DesignerMain(int argc, char** argv) {
+    switch (ReadCommandLine(argc, argv)) {
+        case StartAction::PrintHelp:
+            std::fwrite(DesignerHelpText().data(), 1, DesignerHelpText().size(), stdout);
+            return 0;
+        case StartAction::PrintVersion:
+            std::printf("biquad-designer %s\n", biquad::Version);
+            return 0;
+        case StartAction::OpenWindow:
+            break;
+    }
+    if (const auto why = MissingDisplay(std::getenv, argc, argv)) {
+        std::fprintf(stderr, "%s\n", why->c_str());
+        return 1;
+    }
+    heldMessages = new std::vector<HeldMessage>;
+    previousHandler = qInstallMessageHandler(HoldingHandler);
+    qAddPreRoutine(DisplayOpened);
+    return RunDesigner(argc, argv);
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+// The batch: designs read from a stream, one a line, each written as one line of TSV or JSON.
+//
+// The input is read in large blocks into one buffer of fixed size, and lines are handed out as
+// views into it, so memory stays the same for any length of input. A line longer than the buffer
+// allows is skipped with a message; so is a line that does not hold four fields. Each design
+// starts from an all-zero state, so a faulting line affects no other.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "cli/Streams.h"
+#include "export/Formats.h"
+
+namespace cli {
+
+struct Line {
+    std::string_view Text;  // without the line feed, and without a carriage return before it
+    std::size_t Number = 0;  // from 1
+    bool TooLong = false;    // longer than the limit: Text is empty and the line is skipped
+};
+
+class LineReader {
+public:
+    static constexpr std::size_t DefaultLineLimit = 1 << 20;
+    static constexpr std::size_t BlockSize = 1 << 16;
+
+    explicit LineReader(ByteSource& source, std::size_t lineLimit = DefaultLineLimit);
+
+    // The next line; false at the end of the input. A last line without a line feed counts.
+    // The view is valid until the next call.
+    bool Next(Line& line);
+
+    std::size_t LineLimit() const { return lineLimit_; }
+
+private:
+    bool Fill();  // reads one block after the pending bytes; false at the end of the input
+
+    ByteSource& source_;
+    std::size_t lineLimit_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;    // the first byte of the line being read
+    std::size_t scanned_ = 0;  // bytes from begin_ on that hold no line feed
+    std::size_t end_ = 0;      // the end of the bytes read
+    bool ended_ = false;
+    std::size_t number_ = 0;
+};
+
+// The four fields of a line: separated by tabs, or by commas when the line holds no tab.
+struct Fields {
+    std::array<std::string_view, 4> Texts;
+    std::size_t Count = 0;  // how many fields the line holds; Texts is filled only when it is 4
+};
+Fields SplitFields(std::string_view line);
+
+// Designs every line of the source and writes the results to `out` (a header first for TSV) and
+// the messages to `err`: for an unusable line why it was skipped, for a faulting design its reports
+// and its fault, each line of them beginning "line N: ". Returns the exit status: 0 when every line
+// gave a completed design, else 1. A failure to read or write passes as std::system_error.
+int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format format,
+             std::size_t lineLimit = LineReader::DefaultLineLimit);
+
+}  // namespace cli

@@ -1,0 +1,103 @@
+// The record of one design and the run that fills it.
+#include "export/DesignRecord.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "filter/Arithmetic.h"
+
+namespace formats {
+
+void DesignRecord::Clear() {
+    Inputs = {};
+    reached_.fill(false);
+    reports_.clear();
+    reportEnds_.clear();
+    faulted_ = false;
+    fault_.clear();
+}
+
+void DesignRecord::Emit(OutputField field, std::string_view text) {
+    if (text.size() > TextCapacity) throw std::length_error("output text longer than 47 characters");
+    const std::size_t i = Index(field);
+    std::copy(text.begin(), text.end(), texts_[i].begin());
+    lengths_[i] = static_cast<std::uint8_t>(text.size());
+    reached_[i] = true;
+}
+
+std::string_view DesignRecord::Text(OutputField field) const {
+    const std::size_t i = Index(field);
+    if (!reached_[i]) return {};
+    return std::string_view(texts_[i].data(), lengths_[i]);
+}
+
+bool DesignRecord::Completed() const {
+    return !faulted_ && std::all_of(reached_.begin(), reached_.end(), [](bool r) { return r; });
+}
+
+void DesignRecord::AddReport(std::string_view text) {
+    reports_.append(text);
+    reportEnds_.push_back(reports_.size());
+}
+
+std::string_view DesignRecord::Report(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : reportEnds_[i - 1];
+    return std::string_view(reports_).substr(begin, reportEnds_[i] - begin);
+}
+
+void DesignRecord::SetFault(std::string_view text) {
+    faulted_ = true;
+    fault_.assign(text);
+}
+
+std::string FaultText(const std::exception& fault) {
+    std::string text = fault.what();
+    text += '.';
+    return text;
+}
+
+namespace {
+
+// The record the reports of the running design go to. One design runs at a time.
+DesignRecord* reportingRecord = nullptr;
+
+void RecordReport(const char* text) {
+    if (reportingRecord) reportingRecord->AddReport(text);
+}
+
+// Installs the report recorder for one run and puts the previous handler back afterwards, also
+// when the run throws.
+class ReportsInto {
+public:
+    explicit ReportsInto(DesignRecord& record)
+        : previousRecord_(reportingRecord), previousHandler_(filter::SetMathErrorHandler(RecordReport)) {
+        reportingRecord = &record;
+    }
+    ~ReportsInto() {
+        filter::SetMathErrorHandler(previousHandler_);
+        reportingRecord = previousRecord_;
+    }
+    ReportsInto(const ReportsInto&) = delete;
+    ReportsInto& operator=(const ReportsInto&) = delete;
+
+private:
+    DesignRecord* previousRecord_;
+    filter::MathErrorHandler previousHandler_;
+};
+
+}  // namespace
+
+void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
+    record.Clear();
+    record.Inputs = inputs;
+    filter::FilterState = {};
+    const ReportsInto reports(record);
+    try {
+        filter::RecalculateFilter(inputs.GainDb, inputs.BW, inputs.Fc, inputs.Fs, record);
+    } catch (const filter::Exception& fault) {
+        filter::InstallFpuEnvironment();
+        record.SetFault(FaultText(fault));
+    }
+}
+
+}  // namespace formats

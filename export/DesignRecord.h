@@ -1,0 +1,77 @@
+// A finished or faulted design as the formats write it: the four input texts, the output texts in
+// the order they were emitted, the reports of the mathematical functions and the fault that ended
+// the run, if any.
+//
+// The record is an OutputSink, so any run of RecalculateFilter (the designer window's or a batch's)
+// can fill it. It keeps its storage between designs: once it has held a design of some size, the
+// next one of that size needs no allocation, which keeps a long batch flat and fast.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/Recalculation.h"
+
+namespace formats {
+
+using filter::OutputField;
+using filter::OutputFieldCount;
+
+// The four texts a design was made from, exactly as given.
+struct DesignInputs {
+    std::string_view GainDb, BW, Fc, Fs;
+};
+
+class DesignRecord final : public filter::OutputSink {
+public:
+    // Forgets the previous design (inputs, texts, reports, fault); keeps the storage.
+    void Clear();
+
+    void Emit(OutputField field, std::string_view text) override;
+    void AddReport(std::string_view text);
+    // The fault's text as the designer shows it, full stop included.
+    void SetFault(std::string_view text);
+
+    DesignInputs Inputs;
+
+    bool Has(OutputField field) const { return reached_[Index(field)]; }
+    // The text of a field that was reached; empty otherwise.
+    std::string_view Text(OutputField field) const;
+    // True when the run ended with every field emitted and no fault.
+    bool Completed() const;
+
+    bool Faulted() const { return faulted_; }
+    std::string_view Fault() const { return fault_; }
+
+    std::size_t ReportCount() const { return reportEnds_.size(); }
+    std::string_view Report(std::size_t i) const;
+
+private:
+    static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
+
+    // Every output text has at most 47 characters.
+    static constexpr std::size_t TextCapacity = 47;
+    std::array<std::array<char, TextCapacity>, OutputFieldCount> texts_{};
+    std::array<std::uint8_t, OutputFieldCount> lengths_{};
+    std::array<bool, OutputFieldCount> reached_{};
+
+    std::string reports_;                  // the report texts one after the other
+    std::vector<std::size_t> reportEnds_;  // where each ends in reports_
+    bool faulted_ = false;
+    std::string fault_;
+};
+
+// Designs the section from the four texts the way the designer does, starting from an all-zero
+// FilterState so that the design stands alone, and records it: texts, reports (through a report
+// handler installed for the length of the run) and a fault of the arithmetic, after which the
+// arithmetic environment is reset. Any other exception passes to the caller.
+void RecordDesign(const DesignInputs& inputs, DesignRecord& record);
+
+// The text the designer shows for a fault: its message and a full stop.
+std::string FaultText(const std::exception& fault);
+
+}  // namespace formats

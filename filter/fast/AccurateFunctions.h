@@ -1,0 +1,241 @@
+// The accurate kernels of the fast paths: sine and cosine, 10^y and 20 log10 m in double-double,
+// inline so that the response's fast evaluation keeps them in its stream of instructions.
+//
+// Each is an argument reduction followed by short polynomials of the small remainder: the argument
+// is reduced exactly against a table of double-double values (Tables.h) and the polynomial's
+// leading terms are carried with the error-free transformations of DoubleDouble.h. The rest are
+// far below the error bounds given here and are evaluated with fused multiply-adds for speed.
+// Every bound is a named constant below with the reason for its margin; the tests hold each
+// kernel to its bound against a 113-bit evaluation.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "filter/fast/DoubleDouble.h"
+#include "filter/fast/Tables.h"
+
+namespace filter::dd {
+
+template <class T>
+struct SinCosOf {
+    HiLo<T> sin;
+    HiLo<T> cos;
+};
+using SinCos = SinCosOf<double>;
+
+// ---- Error bounds -----------------------------------------------------------------------------
+
+// AccurateSinCos: its domain (below SinCosLow the table index is 0 and the library's own result is
+// as quick; from SinCosHigh on the reduction's last product no longer stays exact enough), and
+// each of the two within SinCosError of the true value. The largest error, measured against
+// 113-bit values over the domain, is below 2^-71.5 (the cubic term of sin r, about 2^-21, rounded
+// to 2^-74 and times cos a, and the low-order products beside it); SinCosError allows about three
+// times that.
+inline constexpr double SinCosLow = 0x1p-26;
+inline constexpr double SinCosHigh = 0x1p12;
+inline constexpr double SinCosError = 0x1p-70;
+
+// How far the long-double library results (cosl, sinl, powl with base 10, log10l) may lie from the
+// true value, relative to it, with room to spare: they are within about 1.5 units of the 64-bit
+// significand (2^-63 relative), and this allows 8 to 16 of them.
+inline constexpr double LibraryError = 0x1p-60;
+
+// AccurateExp10, relative to the value. Its terms are carried to about 2^-100 (the table entries
+// to 2^-106, y log2 10 to 2^-104 of t) but for the polynomial's tail, rounded in double; measured
+// against 113-bit values the error stays below 2^-75. The bound allows 2^-67, far above it.
+inline constexpr double Exp10Error = 0x1p-67;
+
+// AccurateDecibels, relative to the value. The table and the octaves are carried to 2^-106, and
+// ln(1 + t), below 0.049 beside at least 0.067 from them, to 2^-70 of itself; measured against
+// 113-bit values the error stays below 2^-68.5. The bound allows 2^-66, three times that.
+inline constexpr double DecibelsError = 0x1p-66;
+
+// The stored decibels are 20 log10l(m) with the product by 20 rounded to the 64-bit significand:
+// 2^-64 of the value for that rounding, DecibelsError for the kernel; 2^-62 holds both with more
+// than a factor of three to spare.
+inline constexpr double StoredDecibelsError = 0x1p-62;
+
+// sin x and cos x for SinCosLow <= |x| < SinCosHigh, each within SinCosError of the true value, as
+// a normalised sum hi + lo.
+//
+// The argument reduction is Cody and Waite's: pi/128 in three parts, the first two short enough
+// that k times them is exact, so x = k pi/128 + r with |r| <= pi/256 and r carried as rh + rl.
+// With k = 64 q + i, x = q pi/2 + i pi/128 + r, and
+//   sin(i pi/128 + r) = sin a (1 + u) + cos a sin r,   cos(i pi/128 + r) = cos a (1 + u) - sin a sin r,
+// where cos r = 1 + u. The quadrant q swaps and negates the two.
+// The steps of the kernels that are not plain arithmetic, for one double; Lanes.h has them for
+// groups of doubles, so that the kernels below serve both.
+FILTER_WITH_FMA inline double NearbyInt(double x) { return std::nearbyint(x); }
+
+// The table entry of sin and cos of i pi/128 for k = 64 q + i.
+inline const tables::SinCosEntry& SinCosEntryAt(double k) {
+    return tables::SinCosTable[static_cast<std::int64_t>(k) & 63];
+}
+
+// The sine and cosine of q pi/2 + a from those of a.
+FILTER_WITH_FMA inline SinCos InQuadrant(double k, DoubleDouble sinValue, DoubleDouble cosValue) {
+    switch ((static_cast<std::int64_t>(k) >> 6) & 3) {
+        case 0: return {sinValue, cosValue};
+        case 1: return {cosValue, Negated(sinValue)};
+        case 2: return {Negated(sinValue), Negated(cosValue)};
+        default: return {Negated(cosValue), sinValue};
+    }
+}
+
+template <class T>
+FILTER_WITH_FMA inline SinCosOf<T> AccurateSinCosOf(T x) {
+    const T k = NearbyInt(x * tables::InversePiOver128);
+    // x - k PiOver128Hi is exact (the two are within a factor of two, or k is 0), and so is each
+    // product with the first two parts. |k| < 2^18 keeps the last part's product below 2^-42, so
+    // it can stay in the low part unnormalised.
+    const T r1 = x - k * tables::PiOver128Hi;
+    const HiLo<T> r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
+    const T rh = r2.hi;
+    const T rl = r2.lo - k * tables::PiOver128Lo;
+
+    const HiLo<T> square = TwoProduct(rh, rh);
+    const T s2 = square.hi;
+    // sin r = rh + sinRLo:  r^3 (-1/6 + r^2/120 - r^4/5040 + r^6/362880) and the first-order part of rl.
+    const T sinTail =
+        rh * s2 * Fma(s2, Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120), -1.0 / 6) - 0.5 * s2 * rl;
+    const T sinRLo = rl + sinTail;
+    // u = uHi + uLo = -r^2/2 + r^4 (1/24 - r^2/720 + r^4/40320 - r^6/3628800).
+    const T uHi = -0.5 * s2;
+    // The part of rl is -sin(rh) rl = -rh rl + rh^3 rl / 6: rl reaches 2^-43 for |x| near
+    // SinCosHigh, so the cubic part (up to 2^-66) is kept.
+    const T uLo = (-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) +
+                       s2 * s2 * Fma(s2, Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720), 1.0 / 24);
+
+    const auto& a = SinCosEntryAt(k);
+
+    const HiLo<T> cosAR = TwoProduct(a.cosHi, rh);
+    const HiLo<T> sinAU = TwoProduct(a.sinHi, uHi);
+    // The sums are in decreasing order of magnitude: sin a is 0 or above sin(pi/128) > pi/256, and
+    // cos a above cos(63 pi/128) > pi/256, while |r| <= pi/256 and |u| < 2^-13.
+    const HiLo<T> s1 = FastTwoSum(a.sinHi, cosAR.hi);
+    const HiLo<T> s3 = FastTwoSum(s1.hi, sinAU.hi);
+    // The small terms summed as a tree, the ones known last added last: only latency is at stake.
+    const T sinLo = (((cosAR.lo + sinAU.lo) + (a.sinLo + a.cosLo * rh)) +
+                          ((a.cosHi * sinRLo + a.sinHi * uLo) + a.sinLo * uHi)) +
+                         (s1.lo + s3.lo);
+    const HiLo<T> sinValue = FastTwoSum(s3.hi, sinLo);
+
+    const HiLo<T> sinAR = TwoProduct(a.sinHi, rh);
+    const HiLo<T> cosAU = TwoProduct(a.cosHi, uHi);
+    const HiLo<T> c1 = FastTwoSum(a.cosHi, -sinAR.hi);
+    const HiLo<T> c3 = FastTwoSum(c1.hi, cosAU.hi);
+    const T cosLo = (((cosAU.lo - sinAR.lo) + (a.cosLo - a.sinLo * rh)) +
+                          ((a.cosHi * uLo - a.sinHi * sinRLo) + a.cosLo * uHi)) +
+                         (c1.lo + c3.lo);
+    const HiLo<T> cosValue = FastTwoSum(c3.hi, cosLo);
+
+    return InQuadrant(k, sinValue, cosValue);
+}
+
+FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) { return AccurateSinCosOf(x); }
+
+// 10^y for 2^-1022 <= |y| <= 32, within Exp10Error of the value relative to it.
+//
+// 10^y = 2^t with t = y log2 10 = m + j/64 + r, |r| <= 1/128: 2^m 2^(j/64) e^w with w = r ln 2.
+FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {
+    const DoubleDouble t = TwoProduct(y, tables::Log2Of10Hi);
+    const double tLo = t.lo + y * tables::Log2Of10Lo;
+    const double k = std::nearbyint(t.hi * 64);
+    const DoubleDouble r = TwoSum(t.hi - k * (1.0 / 64), tLo);  // the difference is exact
+    const DoubleDouble w0 = TwoProduct(r.hi, tables::Ln2Hi);
+    const DoubleDouble w = FastTwoSum(w0.hi, w0.lo + (r.hi * tables::Ln2Lo + r.lo * tables::Ln2Hi));
+
+    // e^w = 1 + w + w^2/2 + w^3 (1/6 + w/24 + w^2/120 + w^3/720 + w^4/5040 + w^5/40320).
+    const DoubleDouble square = TwoProduct(w.hi, w.hi);
+    const double halfSquare = 0.5 * square.hi;
+    const double x = w.hi;
+    const double high = Fma(x, Fma(x, 1.0 / 40320, 1.0 / 5040), 1.0 / 720);
+    const double tail = x * square.hi * Fma(x, Fma(x, Fma(x, high, 1.0 / 120), 1.0 / 24), 1.0 / 6);
+    const double expLo = w.lo + 0.5 * square.lo + w.hi * w.lo + tail;
+
+    const auto index = static_cast<std::int64_t>(k);
+    const DoubleDouble& power = tables::Exp2Table[index & 63];
+    const DoubleDouble p1 = TwoProduct(power.hi, w.hi);
+    const DoubleDouble p2 = TwoProduct(power.hi, halfSquare);
+    const DoubleDouble s1 = TwoSum(power.hi, p1.hi);
+    const DoubleDouble s2 = TwoSum(s1.hi, p2.hi);
+    const double lo = ((p1.lo + p2.lo) + (power.lo + (power.lo * (w.hi + halfSquare) + power.hi * expLo))) +
+                      (s1.lo + s2.lo);
+    const DoubleDouble value = FastTwoSum(s2.hi, lo);
+
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + (index >> 6)) << 52);
+    return {value.hi * scale, value.lo * scale};
+}
+
+// 20 log10 m for a normal positive m other than 1, within DecibelsError of the value relative to it, as a
+// sum hi + lo with |lo| below 2^-14 |hi| (not normalised: a rounding test needs no more).
+//
+// m = 2^e x with x in [1/sqrt 2, sqrt 2], x = c (1 + t) with c from the table and |t| < 0.0056:
+// 20 log10 m = e 20 log10 2 + 20 log10 c + (20 / ln 10) ln(1 + t). x, e and the table index come
+// from the bits of m.
+// m = 2^e c (1 + d / c): the exponent, the table entry and the exact difference d.
+template <class T>
+struct DecibelsReductionOf {
+    T e;
+    T d;
+    tables::LogEntryOf<T> c;
+};
+
+FILTER_WITH_FMA inline DecibelsReductionOf<double> ReduceForDecibels(double m) {
+    constexpr std::uint64_t FractionMask = 0x000FFFFFFFFFFFFFu;
+    constexpr std::uint64_t Sqrt2Fraction = 0x6A09E667F3BCDu;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
+    const std::uint64_t fraction = bits & FractionMask;
+    const bool halved = fraction > Sqrt2Fraction;  // x is the fraction with the exponent of 1/2
+    const double e = static_cast<double>(static_cast<int>(bits >> 52) - (halved ? 1022 : 1023));
+    const double x = std::bit_cast<double>(fraction | (std::uint64_t{halved ? 1022u : 1023u} << 52));
+    // i, the whole number nearest to 128 (x - 1), from the top bits of the fraction.
+    const int i = halved ? static_cast<int>((fraction + (std::uint64_t{1} << 45)) >> 46) - 64
+                         : static_cast<int>((fraction + (std::uint64_t{1} << 44)) >> 45);
+    const tables::LogEntry& c = tables::LogTable[i - tables::LogTableFirst];
+    const double d = x - (1 + i * (1.0 / 128));  // exact: x and c are within 1/256 of each other
+    return {e, d, c};
+}
+
+template <class T>
+FILTER_WITH_FMA inline HiLo<T> AccurateDecibelsOf(T m) {
+    const auto [e, d, c] = ReduceForDecibels(m);
+    const HiLo<T> t0 = TwoProduct(d, c.inverseHi);
+    const T t = t0.hi;
+    const T tLo = t0.lo + d * c.inverseLo;
+
+    // ln(1 + t) = t - t^2/2 + t^3 (1/3 - t/4 + t^2/5 - t^3/6 + t^4/7 - t^5/8 + t^6/9 - t^7/10),
+    // the polynomial in Estrin's form: its terms are far below the result, only the latency counts.
+    const HiLo<T> square = TwoProduct(t, t);
+    const HiLo<T> leading = FastTwoSum(t, -0.5 * square.hi);
+    const T t2 = square.hi;
+    const T t4 = t2 * t2;
+    const T low = Fma(t2, Fma(t, -1.0 / 6, 1.0 / 5), Fma(t, -1.0 / 4, 1.0 / 3));
+    const T high = Fma(t2, Fma(t, -1.0 / 10, 1.0 / 9), Fma(t, -1.0 / 8, 1.0 / 7));
+    const T tail = t * t2 * Fma(t4, high, low);
+    const T log1pLo = ((tLo - 0.5 * square.lo) + (t2 * tLo - t * tLo)) + (tail + leading.lo);
+
+    // In decreasing order of magnitude: |e 20 log10 2| >= 6.02 unless e is 0, |20 log10 c| <= 3.02
+    // and >= 0.067 unless i is 0, |(20 / ln 10) ln(1 + t)| < 0.049.
+    const HiLo<T> octaves = TwoProduct(e, T(tables::DecibelsPerOctave.hi));
+    const HiLo<T> nepers = TwoProduct(T(tables::DecibelsPerNeper.hi), leading.hi);
+    const HiLo<T> s1 = FastTwoSum(octaves.hi, c.decibelsHi);
+    const HiLo<T> s2 = FastTwoSum(s1.hi, nepers.hi);
+    const T lo = (((octaves.lo + e * tables::DecibelsPerOctave.lo) + (c.decibelsLo + nepers.lo)) +
+                       (tables::DecibelsPerNeper.hi * log1pLo + tables::DecibelsPerNeper.lo * leading.hi)) +
+                      (s1.lo + s2.lo);
+    return {s2.hi, lo};
+}
+
+FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) { return AccurateDecibelsOf(m); }
+
+// Store(20 * Checked(Log10(m))) for a normal positive m other than 1, when the fast kernel settles
+// it: the stored value is 20 log10l(m) rounded to the 64-bit significand and then to double.
+FILTER_WITH_FMA inline bool FastDecibels(double m, double& stored) {
+    const DoubleDouble v = AccurateDecibels(m);
+    return RoundsUniquely(v, std::fabs(v.hi) * (LibraryError + StoredDecibelsError), stored);
+}
+
+}  // namespace filter::dd

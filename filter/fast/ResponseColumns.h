@@ -1,0 +1,17 @@
+// The kernels behind ResponseColumns (Response.h): four columns at a time in AVX registers where
+// the machine has them, else in portable lanes; tests choose one to hold both to ResponseDb.
+#pragma once
+
+namespace filter::dd {
+
+enum class ColumnKernel {
+    Automatic,  // AVX lanes where FastPathsAvailable() (which asks for AVX and FMA), else none
+    Avx,        // AVX lanes; only where FastPathsAvailable()
+    Portable,   // the same steps lane by lane; only where FastPathsAvailable()
+    None,       // every column one by one through ResponseDb
+};
+
+// The kernel ResponseColumns objects made from now on use; gives the previous choice.
+ColumnKernel UseColumnKernel(ColumnKernel kernel);
+
+}  // namespace filter::dd
