@@ -10,7 +10,10 @@
 #include "filter/Recalculation.h"
 #include "filter/Response.h"
 #include "filter/ValueText.h"
-#include "window/FilterWin.h"
+#include "ui/Edit.h"
+#include "ui/Label.h"
+#include "ui/PaintBox.h"
+#include "ui/QtText.h"
 
 namespace {
 
@@ -18,41 +21,37 @@ constexpr std::string_view CodeFormat =
     "The coefficient as the processor's 24-bit two's-complement code with 20 fraction bits, "
     "truncated toward zero, in six hexadecimal digits; \"overflow\" when it does not fit.";
 
-// Each field with the label that captions it: the code fields share the caption of their row.
+// Each field (Edit1 to Edit21, in order) with the number of the label that captions it: the code
+// fields share the caption of their row.
 struct FieldCaption {
-    ui::TEdit* TForm1::*Edit;
-    ui::TLabel* TForm1::*Caption;
+    int Caption;
     std::string_view Suffix;
     std::string_view Description;
 };
 
 constexpr std::array<FieldCaption, 21> FieldCaptions = {{
-    {&TForm1::Edit1, &TForm1::Label1, "", "Gain of the peak in dB; negative for a cut."},
-    {&TForm1::Edit2, &TForm1::Label2, "", "Bandwidth in Hz."},
-    {&TForm1::Edit3, &TForm1::Label3, "", "Centre frequency in Hz."},
-    {&TForm1::Edit4, &TForm1::Label4, "", "Sampling rate in Hz."},
-    {&TForm1::Edit5, &TForm1::Label5, "", "Quality factor."},
-    {&TForm1::Edit6, &TForm1::Label6, "", "Linear gain."},
-    {&TForm1::Edit7, &TForm1::Label7, "", "Allpass coefficient."},
-    {&TForm1::Edit8, &TForm1::Label8, "", "Height of the peak."},
-    {&TForm1::Edit9, &TForm1::Label9, "", "Centre-frequency term."},
-    {&TForm1::Edit10, &TForm1::Label10, "", "Coefficient b0 with six decimals."},
-    {&TForm1::Edit11, &TForm1::Label11, "", "Coefficient b1 with six decimals."},
-    {&TForm1::Edit12, &TForm1::Label12, "", "Coefficient b2 with six decimals."},
-    {&TForm1::Edit13, &TForm1::Label10, " code", CodeFormat},
-    {&TForm1::Edit14, &TForm1::Label11, " code", CodeFormat},
-    {&TForm1::Edit15, &TForm1::Label12, " code", CodeFormat},
-    {&TForm1::Edit16, &TForm1::Label13, "", "Coefficient a0 with six decimals."},
-    {&TForm1::Edit17, &TForm1::Label14, "", "Coefficient a1 with six decimals."},
-    {&TForm1::Edit18, &TForm1::Label15, "", "Coefficient a2 with six decimals."},
-    {&TForm1::Edit19, &TForm1::Label13, " code", CodeFormat},
-    {&TForm1::Edit20, &TForm1::Label14, " code", CodeFormat},
-    {&TForm1::Edit21, &TForm1::Label15, " code", CodeFormat},
+    {1, "", "Gain of the peak in dB; negative for a cut."},
+    {2, "", "Bandwidth in Hz."},
+    {3, "", "Centre frequency in Hz."},
+    {4, "", "Sampling rate in Hz."},
+    {5, "", "Quality factor."},
+    {6, "", "Linear gain."},
+    {7, "", "Allpass coefficient."},
+    {8, "", "Height of the peak."},
+    {9, "", "Centre-frequency term."},
+    {10, "", "Coefficient b0 with six decimals."},
+    {11, "", "Coefficient b1 with six decimals."},
+    {12, "", "Coefficient b2 with six decimals."},
+    {10, " code", CodeFormat},
+    {11, " code", CodeFormat},
+    {12, " code", CodeFormat},
+    {13, "", "Coefficient a0 with six decimals."},
+    {14, "", "Coefficient a1 with six decimals."},
+    {15, "", "Coefficient a2 with six decimals."},
+    {13, " code", CodeFormat},
+    {14, " code", CodeFormat},
+    {15, " code", CodeFormat},
 }};
-
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // "Gain (dB):" names its field "Gain (dB)".
 std::string NameFromCaption(std::string caption) {
@@ -86,14 +85,17 @@ private:
 
 }  // namespace
 
-void NameFieldsForAccessibility(TForm1& form) {
-    for (const FieldCaption& field : FieldCaptions) {
-        ui::TEdit* edit = form.*field.Edit;
-        const std::string name = NameFromCaption((form.*field.Caption)->Caption());
-        edit->setAccessibleName(QString::fromStdString(name) + FromView(field.Suffix));
-        edit->setAccessibleDescription(FromView(field.Description));
+void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
+                                const std::array<ui::TLabel*, 15>& labels, ui::TPaintBox& plot) {
+    for (std::size_t i = 0; i < FieldCaptions.size(); ++i) {
+        const FieldCaption& field = FieldCaptions[i];
+        ui::TEdit* edit = edits[i];
+        const std::string name =
+            NameFromCaption(labels[static_cast<std::size_t>(field.Caption - 1)]->Caption());
+        edit->setAccessibleName(ui::ToQString(name + std::string(field.Suffix)));
+        edit->setAccessibleDescription(ui::ToQString(field.Description));
     }
-    form.Bode->setAccessibleName(QStringLiteral("Magnitude response"));
+    plot.setAccessibleName(QStringLiteral("Magnitude response"));
 }
 
 std::string PlotDescription() {
@@ -109,9 +111,7 @@ std::string PlotDescription() {
            SpokenNumber(fc) + " Hz: " + level + ".";
 }
 
-void DescribePlotForAccessibility(TForm1& form) {
-    const QString description = QString::fromStdString(PlotDescription());
-    if (form.Bode->accessibleDescription() != description) {
-        form.Bode->setAccessibleDescription(description);
-    }
+void DescribePlotForAccessibility(ui::TPaintBox& plot) {
+    const QString description = ui::ToQString(PlotDescription());
+    if (plot.accessibleDescription() != description) plot.setAccessibleDescription(description);
 }

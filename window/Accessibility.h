@@ -3,12 +3,19 @@
 // the level of the design at its centre frequency. Nothing of this changes what the window shows.
 #pragma once
 
+#include <array>
 #include <string>
 
-class TForm1;
+namespace ui {
+class TEdit;
+class TLabel;
+class TPaintBox;
+}  // namespace ui
 
-// Names and describes the 21 fields and names the plot; run once the controls exist.
-void NameFieldsForAccessibility(TForm1& form);
+// Names and describes the 21 fields (Edit1 to Edit21) after their captions (Label1 to Label15)
+// and names the plot; run once the controls exist.
+void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
+                                const std::array<ui::TLabel*, 15>& labels, ui::TPaintBox& plot);
 
 // The plot's description for the design now in the FilterState, for instance "Magnitude response
 // in dB from 9 Hz to 126 kHz. Level at the centre frequency 200 Hz: 4 dB.". Reports of the
@@ -17,4 +24,4 @@ void NameFieldsForAccessibility(TForm1& form);
 std::string PlotDescription();
 
 // Sets PlotDescription as the plot's description, after each completed recalculation.
-void DescribePlotForAccessibility(TForm1& form);
+void DescribePlotForAccessibility(ui::TPaintBox& plot);

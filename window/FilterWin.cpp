@@ -164,7 +164,12 @@ TForm1::TForm1(ui::TApplication* Owner) : ui::TForm(Owner) {
     PublishHandler("RecalcFilter", [this](ui::TObject* Sender) { RecalcFilter(Sender); });
 
     LoadFormDescription(FormDescription);
-    NameFieldsForAccessibility(*this);
+    NameFieldsForAccessibility({Edit1,  Edit2,  Edit3,  Edit4,  Edit5,  Edit6,  Edit7,
+                                Edit8,  Edit9,  Edit10, Edit11, Edit12, Edit13, Edit14,
+                                Edit15, Edit16, Edit17, Edit18, Edit19, Edit20, Edit21},
+                               {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8,
+                                Label9, Label10, Label11, Label12, Label13, Label14, Label15},
+                               *Bode);
     RecalcFilter(nullptr);
 }
 
@@ -178,7 +183,7 @@ void TForm1::RecalcFilter(ui::TObject*) {
     WindowSink sink(*this);
     filter::RecalculateFilter(gain, bandwidth, centre, samplingRate, sink);
     Bode->Invalidate();
-    DescribePlotForAccessibility(*this);
+    DescribePlotForAccessibility(*Bode);
 }
 
 void TForm1::BodePaint(ui::TObject*) {
