@@ -94,7 +94,8 @@ void BM_PlotPaint(benchmark::State& state) {
     ui::TCanvas canvas;
     ui::TCanvasLayer background;
     for (auto _ : state) {
-        PaintInto(image, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+        PaintInto(image, canvas,
+                  [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
         benchmark::DoNotOptimize(image.constBits());
     }
     if (!background.LastDrawCopied()) state.SkipWithError("the background was not kept");
@@ -182,7 +183,7 @@ bool KeptBackgroundMatchesThePlot() {
     for (int paint = 0; paint < 2; ++paint)
         PaintInto(kept, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
     if (kept != scratch || !background.LastDrawCopied()) {
-        std::fprintf(stderr, "the paint with the background kept differs from the paint from scratch\n");
+        std::fprintf(stderr, "the paint with the background kept differs from the one from scratch\n");
         return false;
     }
     return true;

@@ -273,7 +273,8 @@ std::optional<TCanvasLayer::Key> TCanvasLayer::KeyFor(TCanvas& canvas, QSize are
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
-    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return std::nullopt;
 
     canvas.UsePixels();
@@ -342,7 +343,8 @@ bool TCanvasLayer::Make(TCanvas& canvas, const Key& key,
         QPainter painter(&layer);
         const double r = key.pixelRatio;
         const auto& m = key.device;
-        painter.setWorldTransform(QTransform(m[0] / r, m[1] / r, m[2] / r, m[3] / r, m[4] / r, m[5] / r));
+        painter.setWorldTransform(
+            QTransform(m[0] / r, m[1] / r, m[2] / r, m[3] / r, m[4] / r, m[5] / r));
         const QTransform t = painter.deviceTransform();
         if (std::array<double, 6>{t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()} != m)
             return false;

@@ -14,6 +14,9 @@
 // apart stay apart. Every line of one pen is then equally thick and a polyline stays unbroken,
 // where scaling whole pixels would make them alternate between one and two device pixels. At a
 // scale of 1 this is exactly the rasterisation in pixels.
+//
+// A TCanvasLayer keeps a part of a paint that never changes (a chart's frame and grid) as device
+// pixels, and copies it onto later paints instead of drawing it again.
 #pragma once
 
 #include <QFont>
