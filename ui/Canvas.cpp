@@ -302,6 +302,8 @@ std::optional<TCanvasLayer::Key> TCanvasLayer::KeyFor(TCanvas& canvas, QSize are
     return key;
 }
 
+// Most keys are painted once (a window shown and closed, a size passed through while resizing), so
+// the first paint of a key draws on the canvas and only the second makes the layer.
 void TCanvasLayer::Draw(TCanvas& canvas, QSize area, const std::function<void(TCanvas&)>& draw) {
     lastDrawCopied_ = false;
     const std::optional<Key> key = KeyFor(canvas, area);
@@ -310,11 +312,18 @@ void TCanvasLayer::Draw(TCanvas& canvas, QSize area, const std::function<void(TC
         return;
     }
     if (key != key_) {
-        key_.reset();
-        keepable_ = Make(canvas, *key, draw);
+        key_ = key;
+        state_ = State::PaintedOnce;
+        pixels_ = QImage();
+        draw(canvas);
+        return;
+    }
+    if (state_ == State::PaintedOnce) {
+        key_.reset();  // a drawing that faults starts over on the next paint
+        state_ = Make(canvas, *key, draw) ? State::Kept : State::NotKeepable;
         key_ = key;
     }
-    if (!keepable_) {
+    if (state_ == State::NotKeepable) {
         draw(canvas);
         return;
     }

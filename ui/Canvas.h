@@ -128,9 +128,9 @@ private:
     bool inDevicePixels_ = false;
 };
 
-// A part of a paint that comes out the same on every paint: drawn once into device pixels of its
-// own, then copied onto each paint that has the same device, scale, font and palette, where it
-// costs one copy in place of its drawing calls.
+// A part of a paint that comes out the same on every paint: drawn into device pixels of its own on
+// the second paint with the same device, scale, font and palette, then copied onto each later one,
+// where it costs one copy in place of its drawing calls.
 //
 // What it draws must depend only on those and on the area it is laid out for: it must set every
 // pen and brush property it relies on, start its lines with a move, and neither fault nor ask
@@ -139,9 +139,9 @@ private:
 // whose pixels the copy can address one to one); otherwise each paint draws it afresh.
 class TCanvasLayer {
 public:
-    // Draws on the canvas what `draw` draws when given the canvas, from the kept pixels where they
-    // were made for this area and device; the canvas is left with the pen, brush, font and
-    // position `draw` leaves.
+    // Draws on the canvas what `draw` draws when given the canvas, from the layer once it is made
+    // for this area and device; the canvas is left with the pen, brush, font and position `draw`
+    // leaves.
     void Draw(TCanvas& canvas, QSize area, const std::function<void(TCanvas&)>& draw);
 
     // Whether the last Draw copied its pixels from a layer (made for it or kept from before)
@@ -170,8 +170,10 @@ private:
     // Copies the kept pixels onto the canvas and leaves it as the drawing did.
     void Stamp(TCanvas& canvas) const;
 
-    std::optional<Key> key_;
-    bool keepable_ = false;         // whether the key's pixels are kept, or drawn every time
+    enum class State { PaintedOnce, Kept, NotKeepable };
+
+    std::optional<Key> key_;        // of the last paint
+    State state_ = State::PaintedOnce;
     QImage pixels_;                 // the drawn pixels' bounding rectangle on the device
     QPoint at_;                     // where that rectangle lies on the device
     bool opaque_ = false;           // every pixel of the rectangle drawn

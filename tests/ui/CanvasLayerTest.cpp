@@ -126,15 +126,22 @@ TEST_F(CanvasLayer, KeepsItsPixelsUntilWhatTheyDependOnChanges) {
         SCOPED_TRACE(std::string("after a change of ") + step.change);
         step.apply(device, area, kept);
         step.apply(device, area, fresh);
-        const int before = drawing.runs;
-        ExpectSamePaint(device, area);
-        EXPECT_TRUE(layer.LastDrawCopied());
-        EXPECT_EQ(drawing.runs - before, step.redrawn ? 1 : 0);
+        // Anew, the first paint draws on the canvas and the second draws the layer; then it is
+        // copied without drawing.
+        for (int paint = 0; paint < 3; ++paint) {
+            SCOPED_TRACE("paint " + std::to_string(paint));
+            const int before = drawing.runs;
+            ExpectSamePaint(device, area);
+            const bool anew = step.redrawn && paint < 2;
+            EXPECT_EQ(layer.LastDrawCopied(), !(step.redrawn && paint == 0));
+            EXPECT_EQ(drawing.runs - before, anew ? 1 : 0);
+        }
     }
 }
 
 // A drawing that faults anyway leaves what it drew before the fault and the canvas as the fault
-// left it, passes the fault on, and is drawn again on the next paint.
+// left it, passes the fault on, and is drawn again on the next paint: on the canvas the first
+// time, into a layer the second, and so on.
 TEST_F(CanvasLayer, FaultWhileDrawingLeavesWhatWasDrawnAndIsNotKept) {
     int runs = 0;
     const auto faulting = [&runs](TCanvas& canvas) {
@@ -145,7 +152,7 @@ TEST_F(CanvasLayer, FaultWhileDrawingLeavesWhatWasDrawnAndIsNotKept) {
         canvas.MoveTo(5, 25);
         throw std::runtime_error("fault");
     };
-    for (int paint = 1; paint <= 2; ++paint) {
+    for (int paint = 1; paint <= 4; ++paint) {
         SCOPED_TRACE(paint);
         Device device;
         QImage image(device.size, device.format);
@@ -173,7 +180,7 @@ TEST_F(CanvasLayer, FaultWhileDrawingLeavesWhatWasDrawnAndIsNotKept) {
 // A device whose pixels a copy could not reproduce exactly is drawn on, every time.
 TEST_F(CanvasLayer, DeviceOfAnotherPixelFormatIsDrawnOn) {
     const Device device{{40, 30}, 1, QImage::Format_RGB16};
-    for (int paint = 0; paint < 2; ++paint) {
+    for (int paint = 0; paint < 3; ++paint) {
         SCOPED_TRACE(paint);
         const int before = drawing.runs;
         ExpectSamePaint(device);

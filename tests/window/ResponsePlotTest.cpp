@@ -603,17 +603,18 @@ TEST_F(ResponsePlot, KeptBackgroundGivesThePixelsOfAPaintFromScratch) {
         kept.box.resize(c.width, c.height);
         fresh.box.resize(c.width, c.height);
         const QImage expected = RenderAtScale(fresh.box, c.scale, c.offset, 16);
-        for (int paint = 0; paint < 2; ++paint) {
-            SCOPED_TRACE(paint == 0 ? "first paint" : "repeated paint");
+        // The first paint draws it, the second makes the layer, the third copies the kept one.
+        for (int paint = 0; paint < 3; ++paint) {
+            SCOPED_TRACE("paint " + std::to_string(paint));
             EXPECT_EQ(RenderAtScale(kept.box, c.scale, c.offset, 16), expected);
-            EXPECT_TRUE(background.LastDrawCopied());
+            EXPECT_EQ(background.LastDrawCopied(), paint > 0);
             EXPECT_EQ(kept.box.Canvas.PenPos(), fresh.box.Canvas.PenPos());
         }
     }
 }
 
 // A design whose paint reports and faults paints and shows exactly the same with the kept
-// background, when the background is made by that paint and when it was made before.
+// background: before it is made, in the paint that makes it and after.
 TEST_F(ResponsePlot, KeptBackgroundKeepsWhatAFaultingPaintDrawsAndShows) {
     Design("-400");
     StandaloneBox fresh(BoxWidth, BoxHeight);
@@ -621,11 +622,11 @@ TEST_F(ResponsePlot, KeptBackgroundKeepsWhatAFaultingPaintDrawsAndShows) {
     ASSERT_EQ(expected.shown, SingReportThenInvalidOp());
     ui::TCanvasLayer background;
     StandaloneBox kept(BoxWidth, BoxHeight, &background);
-    for (int paint = 0; paint < 2; ++paint) {
-        SCOPED_TRACE(paint == 0 ? "first paint" : "repeated paint");
-        kept.box.Invalidate();  // so the repeated paint shows its boxes again
+    for (int paint = 0; paint < 3; ++paint) {
+        SCOPED_TRACE("paint " + std::to_string(paint));
+        kept.box.Invalidate();  // so the repeated paints show their boxes again
         const Plot plot = Render(kept.box);
-        EXPECT_TRUE(background.LastDrawCopied());
+        EXPECT_EQ(background.LastDrawCopied(), paint > 0);
         EXPECT_EQ(plot.image, expected.image);
         EXPECT_EQ(plot.penPos, expected.penPos);
         EXPECT_TRUE(plot.duringPaint.empty());
