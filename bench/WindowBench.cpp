@@ -93,9 +93,14 @@ void BM_PlotPaint(benchmark::State& state) {
     QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     ui::TCanvasLayer background;
-    for (auto _ : state) {
+    const auto paint = [&] {
         PaintInto(image, canvas,
                   [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+    };
+    paint();  // drawn, then the layer made, as by the window's first two paints
+    paint();
+    for (auto _ : state) {
+        paint();
         benchmark::DoNotOptimize(image.constBits());
     }
     if (!background.LastDrawCopied()) state.SkipWithError("the background was not kept");
