@@ -1,9 +1,11 @@
 // Benchmarks of the designer window on the offscreen platform.
 //
-// Plot paint: DrawResponsePlot of the default design into an image at 1x, beside the same paint
-// with the curve left out (frame, grids and labels), which shows what the 415 curve points cost.
-// The grid-only paint repeats the plot's own drawing calls up to the curve; before it is timed it is
-// checked pixel for pixel against the real paint of a design whose curve ends at its first column.
+// Plot paint: the default design into an image at 1x as the window paints it, with the frame, grids
+// and labels kept in a layer between paints; the same paint from scratch; and that paint with the
+// curve left out (frame, grids and labels), which shows what the 415 curve points cost. The
+// grid-only paint repeats the plot's own drawing calls up to the curve; before it is timed it is
+// checked pixel for pixel against the real paint of a design whose curve ends at its first column,
+// and the kept paint against the paint from scratch.
 //
 // Keystroke: one program write of the gain text through its edit, processed until the seventeen
 // fields are written and the plot is repainted on the window's backing store.
@@ -90,12 +92,31 @@ void BM_PlotPaint(benchmark::State& state) {
     Design("4");
     QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
+    ui::TCanvasLayer background;
+    const auto paint = [&] {
+        PaintInto(image, canvas,
+                  [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+    };
+    paint();  // drawn, then the layer made, as by the window's first two paints
+    paint();
+    for (auto _ : state) {
+        paint();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (!background.LastDrawCopied()) state.SkipWithError("the background was not kept");
+}
+BENCHMARK(BM_PlotPaint);
+
+void BM_PlotPaintFromScratch(benchmark::State& state) {
+    Design("4");
+    QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    ui::TCanvas canvas;
     for (auto _ : state) {
         PaintInto(image, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_PlotPaint);
+BENCHMARK(BM_PlotPaintFromScratch);
 
 void BM_PlotPaintGridOnly(benchmark::State& state) {
     Design("4");
@@ -157,6 +178,22 @@ bool GridOnlyMatchesThePlot() {
     return true;
 }
 
+// A paint with the background kept, the second of them, gives the pixels of one from scratch.
+bool KeptBackgroundMatchesThePlot() {
+    QImage scratch(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    QImage kept(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    ui::TCanvas canvas;
+    ui::TCanvasLayer background;
+    PaintInto(scratch, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
+    for (int paint = 0; paint < 2; ++paint)
+        PaintInto(kept, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+    if (kept != scratch || !background.LastDrawCopied()) {
+        std::fprintf(stderr, "the paint with the background kept differs from the one from scratch\n");
+        return false;
+    }
+    return true;
+}
+
 // Shows the window and lets it paint once, as the program does before the first keystroke.
 void ShowDesigner() {
     Form1->show();
@@ -177,9 +214,13 @@ int main(int argc, char** argv) {
     filter::InstallFpuEnvironment();
     application.CreateForm(Form1);
     ShowDesigner();
-    if (!GridOnlyMatchesThePlot()) return 1;
+    if (!GridOnlyMatchesThePlot() || !KeptBackgroundMatchesThePlot()) return 1;
 
-    bench::ShowShare("plot paint (grid and text share)", "BM_PlotPaint", "BM_PlotPaintGridOnly");
+    // The paint from scratch, with the share of its grid and text, and of the paint as the window
+    // does it (background kept).
+    bench::ShowShare("plot paint, scratch (grid share)", "BM_PlotPaintFromScratch",
+                     "BM_PlotPaintGridOnly");
+    bench::ShowShare("plot paint, scratch (kept share)", "BM_PlotPaintFromScratch", "BM_PlotPaint");
     // The goal holds at scale 1, which the offscreen platform has unless the environment scales it.
     char keystroke[64];
     std::snprintf(keystroke, sizeof keystroke, "keystroke to updated screen, scale %g",

@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPen>
 #include <QRect>
 #include <QString>
@@ -16,7 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <utility>
 
 #include "ui/QtText.h"
 
@@ -54,9 +58,13 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
+// Every property counts as set: a painter fills the properties a font leaves unset from its
+// device's default font (a widget's font, but the application's font on an image), and the text must
+// look the same on every device it is drawn on.
 QFont RenderedFace(const TFont& font) {
     QFont face = font.Face;
     face.setStyleStrategy(QFont::NoAntialias);
+    face.setResolveMask(QFont::AllPropertiesResolved);
     return face;
 }
 
@@ -249,6 +257,176 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     painter_->setFont(font);
     painter_->setPen(QPen(ToQColor(Font.Color)));
     painter_->drawText(QPoint(x, y + metrics.ascent()), ToQString(text));
+}
+
+// A layer is made for one paint device, transform and font, and is only ever copied back one to
+// one: the drawing runs on a layer of the device's own size and format family, with the very same
+// device transform, so that every coordinate the canvas and Qt compute is the one the paint itself
+// would compute. Pixels are copied under a transform that is a whole-pixel translation; an opaque
+// pixel copies exactly and an untouched one leaves the device as it was.
+std::optional<TCanvasLayer::Key> TCanvasLayer::KeyFor(TCanvas& canvas, QSize area) {
+    QPainter* const painter = canvas.painter_;
+    if (painter == nullptr || !FontSystemAvailable()) return std::nullopt;
+    QPaintEngine* const engine = painter->paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return std::nullopt;
+    const QPaintDevice* const target = engine->paintDevice();
+    if (target == nullptr || target->devType() != QInternal::Image) return std::nullopt;
+    const QImage::Format format = static_cast<const QImage*>(target)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    if (painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+
+    canvas.UsePixels();
+    const QTransform toDevice = painter->deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) return std::nullopt;
+    canvas.UseDevicePixels();
+    const QTransform inDevicePixels = painter->deviceTransform();
+    if (inDevicePixels.type() > QTransform::TxTranslate || std::abs(inDevicePixels.dx()) > 1e-6 ||
+        std::abs(inDevicePixels.dy()) > 1e-6)
+        return std::nullopt;
+
+    const QPaintDevice* const device = painter->device();
+    Key key;
+    key.area = area;
+    key.font = canvas.Font;
+    key.palette = {ToQColor(clWindow).rgba(), ToQColor(clWindowText).rgba(),
+                   ToQColor(clBtnFace).rgba(), ToQColor(SystemColorFlag).rgba()};
+    key.device = {toDevice.m11(), toDevice.m12(), toDevice.m21(),
+                  toDevice.m22(), toDevice.dx(),  toDevice.dy()};
+    key.pixelRatio = device->devicePixelRatio();
+    key.dpiX = device->logicalDpiX();
+    key.dpiY = device->logicalDpiY();
+    key.deviceSize = static_cast<const QImage*>(target)->size();
+    key.format = format;
+    return key;
+}
+
+// Most keys are painted once (a window shown and closed, a size passed through while resizing), so
+// the first paint of a key draws on the canvas and only the second makes the layer.
+void TCanvasLayer::Draw(TCanvas& canvas, QSize area, const std::function<void(TCanvas&)>& draw) {
+    lastDrawCopied_ = false;
+    const std::optional<Key> key = KeyFor(canvas, area);
+    if (!key) {
+        draw(canvas);
+        return;
+    }
+    if (key != key_) {
+        key_ = key;
+        state_ = State::PaintedOnce;
+        pixels_ = QImage();
+        draw(canvas);
+        return;
+    }
+    if (state_ == State::PaintedOnce) {
+        key_.reset();  // a drawing that faults starts over on the next paint
+        state_ = Make(canvas, *key, draw) ? State::Kept : State::NotKeepable;
+        key_ = key;
+    }
+    if (state_ == State::NotKeepable) {
+        draw(canvas);
+        return;
+    }
+    Stamp(canvas);
+    lastDrawCopied_ = true;
+}
+
+bool TCanvasLayer::Make(TCanvas& canvas, const Key& key,
+                        const std::function<void(TCanvas&)>& draw) {
+    pixels_ = QImage();
+    QImage layer(key.deviceSize, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return false;
+    layer.setDevicePixelRatio(key.pixelRatio);
+    layer.setDotsPerMeterX(int(std::lround(key.dpiX / 0.0254)));
+    layer.setDotsPerMeterY(int(std::lround(key.dpiY / 0.0254)));
+    if (layer.logicalDpiX() != key.dpiX || layer.logicalDpiY() != key.dpiY) return false;
+    layer.fill(Qt::transparent);
+
+    TCanvas drawing;
+    drawing.Pen = canvas.Pen;
+    drawing.Brush = canvas.Brush;
+    drawing.Font = canvas.Font;
+    drawing.penPos_ = canvas.penPos_;
+    std::exception_ptr fault;
+    {
+        QPainter painter(&layer);
+        const double r = key.pixelRatio;
+        const auto& m = key.device;
+        painter.setWorldTransform(
+            QTransform(m[0] / r, m[1] / r, m[2] / r, m[3] / r, m[4] / r, m[5] / r));
+        const QTransform t = painter.deviceTransform();
+        if (std::array<double, 6>{t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()} != m)
+            return false;
+        drawing.BeginPaint(&painter);
+        try {
+            draw(drawing);
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        drawing.EndPaint();
+    }
+    pen_ = drawing.Pen;
+    brush_ = drawing.Brush;
+    font_ = drawing.Font;
+    penPos_ = drawing.penPos_;
+
+    // The bounding rectangle of what was drawn; a pixel drawn only in part would not copy exactly.
+    const int width = layer.width();
+    const int height = layer.height();
+    int left = width, top = height, right = -1, bottom = -1;
+    bool partial = false;
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha == 0) continue;
+            partial = partial || alpha != 255;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    opaque_ = true;
+    for (int y = top; y <= bottom && opaque_; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = left; x <= right; ++x) {
+            if (qAlpha(line[x]) != 255) {
+                opaque_ = false;
+                break;
+            }
+        }
+    }
+    at_ = QPoint(left, top);
+    if (right >= left) {
+        pixels_ = layer.copy(left, top, right - left + 1, bottom - top + 1);
+        pixels_.setDevicePixelRatio(1);
+        if (opaque_) pixels_ = pixels_.convertToFormat(key.format);
+    }
+
+    if (fault) {
+        // What was drawn before the fault stays drawn, as it would on the canvas itself.
+        Stamp(canvas);
+        std::rethrow_exception(fault);
+    }
+    return !partial;
+}
+
+void TCanvasLayer::Stamp(TCanvas& canvas) const {
+    if (!pixels_.isNull()) {
+        canvas.UseDevicePixels();
+        QPainter& painter = *canvas.painter_;
+        painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source
+                                           : QPainter::CompositionMode_SourceOver);
+        painter.drawImage(at_, pixels_);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    canvas.Pen = pen_;
+    canvas.Brush = brush_;
+    canvas.Font = font_;
+    canvas.penPos_ = penPos_;
 }
 
 }  // namespace ui

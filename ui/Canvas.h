@@ -14,12 +14,21 @@
 // apart stay apart. Every line of one pen is then equally thick and a polyline stays unbroken,
 // where scaling whole pixels would make them alternate between one and two device pixels. At a
 // scale of 1 this is exactly the rasterisation in pixels.
+//
+// A TCanvasLayer keeps a part of a paint that never changes (a chart's frame and grid) as device
+// pixels, and copies it onto later paints instead of drawing it again.
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPoint>
+#include <QRgb>
+#include <QSize>
 #include <QTransform>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "ui/Colors.h"
@@ -35,11 +44,13 @@ struct TPen {
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
     int Width = 1;  // in pixels; 0 draws like 1
+    bool operator==(const TPen&) const = default;
 };
 
 struct TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
+    bool operator==(const TBrush&) const = default;
 };
 
 // The paint box hands its own font to the canvas before each paint. Text is always rendered
@@ -47,6 +58,7 @@ struct TBrush {
 struct TFont {
     QFont Face;
     TColor Color = clWindowText;
+    bool operator==(const TFont&) const = default;
 };
 
 class TCanvas {
@@ -86,6 +98,8 @@ public:
     void TextOut(int x, int y, std::string_view text);
 
 private:
+    friend class TCanvasLayer;
+
     // Where the paint's pixels lie on the device: device = pixel * Scale + Offset, per axis.
     struct DeviceAxis {
         double Scale = 1;
@@ -114,6 +128,62 @@ private:
     QTransform pixelWorld_;   // the painter's own world transform
     QTransform deviceWorld_;  // the one under which coordinates are device pixels
     bool inDevicePixels_ = false;
+};
+
+// A part of a paint that comes out the same on every paint: drawn into device pixels of its own on
+// the second paint with the same device, scale, font and palette, then copied onto each later one,
+// where it costs one copy in place of its drawing calls.
+//
+// What it draws must depend only on those and on the area it is laid out for: it must set every
+// pen and brush property it relies on, start its lines with a move, and neither fault nor ask
+// for a message box, since a kept layer does neither again. Its pixels are kept only when a copy
+// gives exactly the pixels that drawing them would (every pixel opaque or untouched, a device
+// whose pixels the copy can address one to one); otherwise each paint draws it afresh.
+class TCanvasLayer {
+public:
+    // Draws on the canvas what `draw` draws when given the canvas, from the layer once it is made
+    // for this area and device; the canvas is left with the pen, brush, font and position `draw`
+    // leaves.
+    void Draw(TCanvas& canvas, QSize area, const std::function<void(TCanvas&)>& draw);
+
+    // Whether the last Draw copied its pixels from a layer (made for it or kept from before)
+    // rather than drawing them on the canvas.
+    bool LastDrawCopied() const { return lastDrawCopied_; }
+
+private:
+    // Everything the pixels of a layer depend on besides the drawing itself.
+    struct Key {
+        QSize area;
+        TFont font;
+        std::array<QRgb, 4> palette{};    // the system colours as they resolve now
+        std::array<double, 6> device{};   // the paint's device transform
+        double pixelRatio = 1;
+        int dpiX = 0, dpiY = 0;           // what text is measured against
+        QSize deviceSize;                 // the device's pixels
+        QImage::Format format = QImage::Format_Invalid;
+        bool operator==(const Key&) const = default;
+    };
+
+    // The key of a paint on the canvas, or nothing when its device cannot take a kept layer.
+    static std::optional<Key> KeyFor(TCanvas& canvas, QSize area);
+    // Draws into a fresh layer for the key; false when its pixels cannot be kept. A fault of the
+    // drawing is passed on with what it drew copied onto the canvas.
+    bool Make(TCanvas& canvas, const Key& key, const std::function<void(TCanvas&)>& draw);
+    // Copies the kept pixels onto the canvas and leaves it as the drawing did.
+    void Stamp(TCanvas& canvas) const;
+
+    enum class State { PaintedOnce, Kept, NotKeepable };
+
+    std::optional<Key> key_;        // of the last paint
+    State state_ = State::PaintedOnce;
+    QImage pixels_;                 // the drawn pixels' bounding rectangle on the device
+    QPoint at_;                     // where that rectangle lies on the device
+    bool opaque_ = false;           // every pixel of the rectangle drawn
+    TPen pen_;                      // what the drawing left the canvas with
+    TBrush brush_;
+    TFont font_;
+    QPoint penPos_;
+    bool lastDrawCopied_ = false;
 };
 
 }  // namespace ui

@@ -187,5 +187,5 @@ void TForm1::RecalcFilter(ui::TObject*) {
 }
 
 void TForm1::BodePaint(ui::TObject*) {
-    DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height());
+    DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height(), plotBackground_);
 }

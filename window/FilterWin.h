@@ -6,6 +6,7 @@
 // program-wide FilterState; the window holds nothing but the texts of its fields.
 #pragma once
 
+#include "ui/Canvas.h"
 #include "ui/Edit.h"
 #include "ui/Events.h"
 #include "ui/Form.h"
@@ -66,6 +67,10 @@ public:
     // before the window is first shown. A fault of that recalculation leaves the constructor.
     explicit TForm1(ui::TApplication* Owner);
     ~TForm1() override;
+
+private:
+    // The plot's frame, grids and labels, kept between paints of Bode.
+    ui::TCanvasLayer plotBackground_;
 };
 
 // The main window, created through the application at start-up; empty before and, when the

@@ -1,10 +1,13 @@
-// The response plot, drawn from scratch on every paint in one fixed order.
+// The response plot, drawn in one fixed order: frame, dB grid, decade grid, curve.
 //
 // Every pen and brush property the chart relies on is set before it is used, so a paint never
 // depends on what the canvas kept from the paint before, and repainting the same design gives the
-// same picture.
+// same picture. Everything before the curve depends only on the box's size, the font and the
+// palette, and can neither fault nor report, so the window keeps its pixels between paints; only
+// the curve asks the design for anything.
 #include "window/ResponsePlot.h"
 
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,15 +83,27 @@ void DrawCurve(ui::TCanvas& canvas) {
     }
 }
 
-}  // namespace
-
-void DrawResponsePlot(ui::TCanvas& canvas, int width, int height) {
+// Frame and both grids with their labels: canvas calls and the texts of fixed integers only.
+void DrawBackground(ui::TCanvas& canvas, int width, int height) {
     DrawFrame(canvas, width, height);
     canvas.Pen.Width = 1;
     canvas.Pen.Color = ui::clWindowText;
     DrawLevelGrid(canvas);
     canvas.Pen.Color = ui::clWindowText;
     DrawDecadeGrid(canvas);
+}
+
+}  // namespace
+
+void DrawResponsePlot(ui::TCanvas& canvas, int width, int height) {
+    DrawBackground(canvas, width, height);
+    canvas.Pen.Color = ui::clRed;
+    DrawCurve(canvas);
+}
+
+void DrawResponsePlot(ui::TCanvas& canvas, int width, int height, ui::TCanvasLayer& background) {
+    background.Draw(canvas, QSize(width, height),
+                    [&](ui::TCanvas& layer) { DrawBackground(layer, width, height); });
     canvas.Pen.Color = ui::clRed;
     DrawCurve(canvas);
 }

@@ -3,6 +3,7 @@
 
 namespace ui {
 class TCanvas;
+class TCanvasLayer;
 }
 
 // Draws the whole chart from the FilterState as it is at the call. Only the frame follows the
@@ -10,3 +11,7 @@ class TCanvas;
 // from the response at some column (EInvalidOp for a level that is not finite, or what ResponseDb
 // raises) leaves the call with everything before that column drawn.
 void DrawResponsePlot(ui::TCanvas& canvas, int width, int height);
+
+// The same picture, with the frame, the grids and their labels copied from `background` once it
+// holds them for this box size and device; the curve is drawn afresh.
+void DrawResponsePlot(ui::TCanvas& canvas, int width, int height, ui::TCanvasLayer& background);

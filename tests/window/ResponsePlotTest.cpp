@@ -93,14 +93,19 @@ Plot Render(ui::TPaintBox& box) {
     return plot;
 }
 
-// A paint box of its own size in the window font, with the plot as its paint handler.
+// A paint box of its own size in the window font, with the plot as its paint handler: drawn from
+// scratch, or with its background kept in a layer as the window keeps it.
 class StandaloneBox {
 public:
-    StandaloneBox(int width, int height) {
+    StandaloneBox(int width, int height, ui::TCanvasLayer* background = nullptr) {
         box.resize(width, height);
         box.setFont(ui::WindowFont());
-        box.OnPaint = [this](ui::TObject*) {
-            DrawResponsePlot(box.Canvas, box.width(), box.height());
+        box.OnPaint = [this, background](ui::TObject*) {
+            if (background != nullptr) {
+                DrawResponsePlot(box.Canvas, box.width(), box.height(), *background);
+            } else {
+                DrawResponsePlot(box.Canvas, box.width(), box.height());
+            }
         };
     }
     ui::TPaintBox box;
@@ -404,13 +409,14 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
 }
 
 // One paint of the box into an image of `scale` device pixels per pixel of the box, as on a screen
-// with that scale factor; the image's pixels are device pixels.
-QImage RenderAtScale(ui::TPaintBox& box, double scale) {
-    QImage image(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)),
-                 QImage::Format_RGB32);
+// with that scale factor; the image's pixels are device pixels. The box's top-left corner lies
+// `offset` pixels into it, and the image reaches `margin` pixels beyond the box.
+QImage RenderAtScale(ui::TPaintBox& box, double scale, QPoint offset = {}, int margin = 0) {
+    QImage image(int(std::ceil((box.width() + margin) * scale)),
+                 int(std::ceil((box.height() + margin) * scale)), QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::magenta);
-    box.render(&image);
+    box.render(&image, offset);
     image.setDevicePixelRatio(1);
     return image;
 }
@@ -566,6 +572,67 @@ TEST_F(ResponsePlot, RepaintingGivesTheSameImage) {
         EXPECT_EQ(Paint().image, fresh.image);
     }
     EXPECT_EQ(Paint().image, fresh.image);
+}
+
+// The window keeps the frame, grids and labels between paints. Whatever the box's size, scale
+// factor or place on the device (whole or fractional device pixels from its edge), and however
+// often it has been painted before, a paint with the kept background gives exactly the pixels of
+// one drawn from scratch.
+TEST_F(ResponsePlot, KeptBackgroundGivesThePixelsOfAPaintFromScratch) {
+    struct Case {
+        int width, height;
+        double scale;
+        QPoint offset;
+    };
+    // One layer through them all, so each change of size, scale or place must be noticed.
+    constexpr Case cases[] = {
+        {BoxWidth, BoxHeight, 1, {0, 0}},     {BoxWidth, BoxHeight, 1.25, {0, 0}},
+        {BoxWidth, BoxHeight, 1.5, {0, 0}},   {BoxWidth, BoxHeight, 1, {0, 0}},
+        {520, 320, 1, {0, 0}},                {520, 320, 1.5, {0, 0}},
+        {BoxWidth, BoxHeight, 1.5, {0, 0}},   {BoxWidth, BoxHeight, 1.25, {13, 7}},
+        {BoxWidth, BoxHeight, 1.25, {12, 12}}, {BoxWidth, BoxHeight, 2.5, {3, 1}},
+        {300, 200, 1, {0, 0}},                {BoxWidth, BoxHeight, 1, {5, 9}},
+    };
+    ui::TCanvasLayer background;
+    StandaloneBox kept(BoxWidth, BoxHeight, &background);
+    StandaloneBox fresh(BoxWidth, BoxHeight);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at scale " +
+                     std::to_string(c.scale) + ", offset " + std::to_string(c.offset.x()) + ", " +
+                     std::to_string(c.offset.y()));
+        kept.box.resize(c.width, c.height);
+        fresh.box.resize(c.width, c.height);
+        const QImage expected = RenderAtScale(fresh.box, c.scale, c.offset, 16);
+        // The first paint draws it, the second makes the layer, the third copies the kept one.
+        for (int paint = 0; paint < 3; ++paint) {
+            SCOPED_TRACE("paint " + std::to_string(paint));
+            EXPECT_EQ(RenderAtScale(kept.box, c.scale, c.offset, 16), expected);
+            EXPECT_EQ(background.LastDrawCopied(), paint > 0);
+            EXPECT_EQ(kept.box.Canvas.PenPos(), fresh.box.Canvas.PenPos());
+        }
+    }
+}
+
+// A design whose paint reports and faults paints and shows exactly the same with the kept
+// background: before it is made, in the paint that makes it and after.
+TEST_F(ResponsePlot, KeptBackgroundKeepsWhatAFaultingPaintDrawsAndShows) {
+    Design("-400");
+    StandaloneBox fresh(BoxWidth, BoxHeight);
+    const Plot expected = Render(fresh.box);
+    ASSERT_EQ(expected.shown, SingReportThenInvalidOp());
+    ui::TCanvasLayer background;
+    StandaloneBox kept(BoxWidth, BoxHeight, &background);
+    for (int paint = 0; paint < 3; ++paint) {
+        SCOPED_TRACE("paint " + std::to_string(paint));
+        kept.box.Invalidate();  // so the repeated paints show their boxes again
+        const Plot plot = Render(kept.box);
+        EXPECT_EQ(background.LastDrawCopied(), paint > 0);
+        EXPECT_EQ(plot.image, expected.image);
+        EXPECT_EQ(plot.penPos, expected.penPos);
+        EXPECT_TRUE(plot.duringPaint.empty());
+        EXPECT_EQ(plot.shown, expected.shown);
+    }
+    ExpectOnlyInvalidOpFaults();
 }
 
 // Only the frame follows the box; grid, labels and curve keep their pixels.
