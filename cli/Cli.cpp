@@ -15,11 +15,6 @@
 
 namespace cli {
 
-double PlotFrequency(int x) {
-    const double e = filter::Store(filter::Checked(x - 30) * 0.01 + 1);
-    return filter::StoredPow10(e);  // the double of Store(Pow(10.0, e))
-}
-
 namespace {
 
 void WriteLine(ByteSink& sink, std::string_view text) {
@@ -108,8 +103,8 @@ int Response(const Arguments& a, ByteSink& out, ByteSink& err) {
             if (!(completed = ListResponse(filter::ParseNumber(text), output, err))) break;
         }
     } else {
-        for (int x = PlotFirstColumn; x <= PlotLastColumn; ++x) {
-            if (!(completed = ListResponse(PlotFrequency(x), output, err))) break;
+        for (int x = filter::PlotFirstColumn; x <= filter::PlotLastColumn; ++x) {
+            if (!(completed = ListResponse(filter::PlotFrequency(x), output, err))) break;
         }
     }
     output.Flush();

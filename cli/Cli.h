@@ -9,12 +9,6 @@
 
 namespace cli {
 
-// The frequency of the designer plot's curve column x (26 to 440): 10^((x - 30) * 0.01 + 1), formed
-// as the plot forms it, so that the response is listed at the very doubles the plot evaluates.
-inline constexpr int PlotFirstColumn = 26;
-inline constexpr int PlotLastColumn = 440;
-double PlotFrequency(int x);
-
 // Runs the command the arguments (after the program's name) ask for and returns the exit status:
 // 0 when every design completed, 1 when one faulted (its reports and its fault's message on `err`)
 // or input could not be read or output written, 2 for a usage error.

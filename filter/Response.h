@@ -14,6 +14,14 @@ namespace filter {
 inline constexpr double MinusTwoPi = -6.283185307179586;
 inline constexpr double MinusFourPi = -12.566370614359172;
 
+// The frequencies of the plot's curve: column x (PlotFirstColumn to PlotLastColumn, 100 columns a
+// decade from 10 Hz at x = 30) evaluates 10^((x - 30) * 0.01 + 1) Hz, formed as
+// Store(Pow(10.0, Store((x - 30) * 0.01 + 1))). The command line lists the same doubles.
+inline constexpr int PlotFirstColumn = 26;
+inline constexpr int PlotLastColumn = 440;
+inline constexpr int PlotTenHzColumn = 30;
+double PlotFrequency(int x);
+
 // 20 log10 |H(e^jw)| in dB at frequency f (Hz), w = 2 pi f / Fs, from b0..a2 and Fs of the
 // section. Reads only; may report through the mathematical functions and may fault (EInvalidOp,
 // EZeroDivide, EOverflow). Equal numerator and denominator give exactly 0 dB.

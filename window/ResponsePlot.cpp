@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int ZeroDbY = 120;
-constexpr int TenHzX = 30;
-constexpr int CurveFirstX = 26;
-constexpr int CurveLastX = 440;
+constexpr int TenHzX = filter::PlotTenHzColumn;
+constexpr int CurveFirstX = filter::PlotFirstColumn;
+constexpr int CurveLastX = filter::PlotLastColumn;
 
 void DrawFrame(ui::TCanvas& canvas, int width, int height) {
     canvas.Brush.Color = ui::clWindow;
@@ -66,10 +66,7 @@ void DrawDecadeGrid(ui::TCanvas& canvas) {
 // The levels come from ResponseColumns: ResponseDb(f) column by column, several columns at once.
 void DrawCurve(ui::TCanvas& canvas) {
     std::array<double, CurveLastX - CurveFirstX + 1> frequencies;
-    for (int x = CurveFirstX; x <= CurveLastX; ++x) {
-        const double e = filter::Store(filter::Checked(x - TenHzX) * 0.01 + 1);
-        frequencies[x - CurveFirstX] = filter::StoredPow10(e);  // Store(Pow(10.0, e)), the same double sooner
-    }
+    for (int x = CurveFirstX; x <= CurveLastX; ++x) frequencies[x - CurveFirstX] = filter::PlotFrequency(x);
     filter::ResponseColumns levels(filter::FilterState, frequencies);
     for (int x = CurveFirstX; x <= CurveLastX; ++x) {
         const double g = levels.Next();

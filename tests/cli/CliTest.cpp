@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/Arithmetic.h"
+#include "filter/Response.h"
 #include "tests/cli/MemoryStreams.h"
 #include "version/Version.h"
 
@@ -126,11 +127,8 @@ TEST(Cli, ResponseAtThePlotFrequencies) {
     };
     for (const Point& p : points) {
         SCOPED_TRACE(p.x);
-        EXPECT_EQ(lines[p.x - cli::PlotFirstColumn], p.line);
+        EXPECT_EQ(lines[p.x - filter::PlotFirstColumn], p.line);
     }
-    EXPECT_EQ(cli::PlotFrequency(130), 100.0);
-    EXPECT_EQ(cli::PlotFrequency(430), 100000.0);
-    EXPECT_EQ(cli::PlotFrequency(26), filter::Store(filter::Pow(10.0, 0.96)));
 }
 
 TEST(Cli, ResponseAtGivenFrequencies) {

@@ -24,7 +24,8 @@ void Design(const char* gain, const char* bw, const char* fc, const char* fs) {
     ASSERT_EQ(test_support::Recalculate(gain, bw, fc, fs).end, test_support::RunEnd::Completed);
 }
 
-double PlotFrequency(int x) { return Store(Pow(10.0, Store(Checked(x - 30) * 0.01 + 1))); }
+// The plot's frequency at column x by its definition, evaluated the plain way.
+double DefinedPlotFrequency(int x) { return Store(Pow(10.0, Store(Checked(x - 30) * 0.01 + 1))); }
 
 TEST(Response, DesignedSectionsAtKnownFrequencies) {
     struct Case {
@@ -60,13 +61,25 @@ TEST(Response, PeakSectionsAreUnityAtZeroAndHalfTheRateAndMirrorAboutIt) {
     EXPECT_NEAR(ResponseDb(96000 + 200), 4.0, 1e-6);
 }
 
+// The frequencies the plot and the command line evaluate are the defined doubles, the decades exact.
+TEST(Response, PlotFrequenciesAreTheDefinedDoubles) {
+    for (int x = PlotFirstColumn; x <= PlotLastColumn; ++x) {
+        ASSERT_EQ(PlotFrequency(x), DefinedPlotFrequency(x)) << x;
+    }
+    EXPECT_EQ(PlotFrequency(PlotTenHzColumn), 10.0);
+    EXPECT_EQ(PlotFrequency(130), 100.0);
+    EXPECT_EQ(PlotFrequency(430), 100000.0);
+}
+
 TEST(Response, EqualNumeratorAndDenominatorGiveExactlyZeroAtEveryPlotFrequency) {
     const char* const designs[][4] = {
         {"0", "200", "200", "96000"}, {"4", "0", "200", "96000"}, {"-9", "0", "1234", "44100"}};
     for (const auto& inputs : designs) {
         SCOPED_TRACE(std::string(inputs[0]) + " " + inputs[1]);
         Design(inputs[0], inputs[1], inputs[2], inputs[3]);
-        for (int x = 26; x <= 440; ++x) ASSERT_EQ(ResponseDb(PlotFrequency(x)), 0.0) << x;
+        for (int x = PlotFirstColumn; x <= PlotLastColumn; ++x) {
+            ASSERT_EQ(ResponseDb(DefinedPlotFrequency(x)), 0.0) << x;
+        }
     }
 }
 
@@ -97,7 +110,7 @@ TEST(Response, ZeroNumeratorReportsTheSingularityOnEveryCall) {
     ASSERT_EQ(FilterState.b1, 0.0);
     ASSERT_EQ(FilterState.b2, 0.0);
     test_support::MathReportRecorder recorder;
-    EXPECT_EQ(ResponseDb(PlotFrequency(26)), -Inf);
+    EXPECT_EQ(ResponseDb(DefinedPlotFrequency(26)), -Inf);
     EXPECT_EQ(ResponseDb(1000), -Inf);
     EXPECT_EQ(recorder.Reports(), (std::vector<std::string>{"log10: SING error", "log10: SING error"}));
 }
