@@ -1,10 +1,12 @@
 // The settled steps of the fast response (filter/fast/ResponseSteps.h), each held to the extended
 // step it stands for on operands where a rounding test could be fooled: results near the bottom of
-// the double range and zeros whose sign depends on a product too small to store.
+// the double range, zeros whose sign depends on a product too small to store, and sums of two
+// products that cancel, whose stored double hangs on how each product rounds to 64 bits.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <random>
 
 #include "filter/Arithmetic.h"
 #include "filter/fast/DoubleDouble.h"
@@ -17,6 +19,12 @@ std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // The steps are inlined into code built for FMA; these are such code.
 FILTER_WITH_FMA double FastQuotient(double x, double y) { return dd::StoredQuotient(x, y, 1 / y); }
+FILTER_WITH_FMA double FastDifference(double x1, double y1, double x2, double y2) {
+    return dd::StoredDifferenceOfProducts(x1, y1, x2, y2);
+}
+FILTER_WITH_FMA double FastSum(double x1, double y1, double x2, double y2) {
+    return dd::StoredSumOfProducts(x1, y1, x2, y2);
+}
 FILTER_WITH_FMA dd::Complex FastRealProduct(double c, dd::Complex z) { return dd::RealProduct(c, z); }
 
 TEST(FastSteps, QuotientStoresWhatTheExtendedQuotientStores) {
@@ -58,6 +66,47 @@ TEST(FastSteps, RealProductKeepsTheSignOfAZeroFromATinyProduct) {
         EXPECT_EQ(Bits(fast.re), Bits(re));
         EXPECT_EQ(Bits(fast.im), Bits(im));
     }
+}
+
+// x1 y1 - x2 y2 with x = 1 + i 2^-32: each product's last bits, i j 2^-64, lie below the 64-bit unit
+// of [1, 2) (2^-63), on either side of a power of two (1 - i^2 2^-64, where the unit halves), and on
+// its half-units (ties to even), while the products cancel down to those bits. Also random products
+// brought within a few units of each other, either sign, at scales from 2^-800 to 2^800.
+TEST(FastSteps, CancellingProductsStoreWhatTheExtendedStepStores) {
+    if (!dd::FastPathsAvailable()) GTEST_FAIL() << "no fast path on this machine";
+    std::mt19937_64 rng(2024);
+    int compared = 0;
+    auto check = [&](double x1, double y1, double x2, double y2) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2);
+        ASSERT_EQ(Bits(FastDifference(x1, y1, x2, y2)), Bits(Store(Checked(x1) * y1 - Checked(x2) * y2)));
+        ASSERT_EQ(Bits(FastSum(x1, y1, -x2, y2)), Bits(Store(Checked(x1) * y1 + Checked(-x2) * y2)));
+        // the same products with equal signs, which add up
+        ASSERT_EQ(Bits(FastSum(x1, y1, x2, y2)), Bits(Store(Checked(x1) * y1 + Checked(x2) * y2)));
+        ++compared;
+    };
+    auto near1 = [](int i) { return 1 + i * 0x1p-32; };
+    for (int i = -12; i <= 12; ++i) {
+        for (int j = -12; j <= 12; ++j) {
+            for (int k = -12; k <= 12; ++k) {
+                const int l = i + j - k;  // equal first-order terms: only i j - k l is left
+                for (const double scale : {1.0, -0x1p-700, 0x1p+600}) {
+                    check(near1(i) * scale, near1(j), near1(k) * scale, near1(l));
+                    check(near1(i) * scale, near1(-i), near1(k) * scale, near1(-k));  // below 1
+                }
+            }
+        }
+    }
+    std::uniform_real_distribution<double> unit(1, 2);
+    for (int n = 0; n < 200000; ++n) {
+        const double scale = std::ldexp(1.0, static_cast<int>(rng() % 1601) - 800);
+        const double x1 = unit(rng) * scale * (rng() & 1 ? 1 : -1), y1 = unit(rng);
+        const double y2 = unit(rng);
+        double x2 = x1 * y1 / y2;
+        for (int u = static_cast<int>(rng() % 7) - 3; u != 0; u += u > 0 ? -1 : 1)
+            x2 = std::nextafter(x2, u > 0 ? INFINITY : -INFINITY);
+        check(x1, y1, x2, y2);
+    }
+    EXPECT_GT(compared, 200000);
 }
 
 }  // namespace
