@@ -10,6 +10,7 @@
 
 #include "filter/Arithmetic.h"
 #include "filter/fast/DoubleDouble.h"
+#include "filter/fast/Lanes.h"
 #include "filter/fast/ResponseSteps.h"
 
 namespace filter {
@@ -107,6 +108,40 @@ TEST(FastSteps, CancellingProductsStoreWhatTheExtendedStepStores) {
         check(x1, y1, x2, y2);
     }
     EXPECT_GT(compared, 200000);
+}
+
+// The lanes round each product's low part to the 64-bit grid as the one-double step does (which the
+// test above holds to the extended step), on every side of a power of two and at any scale.
+template <class L>
+FILTER_WITH_FMA void ExpectLanesRoundLowPartsAsOneDouble(const char* kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> unit(1, 2);
+    for (int n = 0; n < 20000; ++n) {
+        double x[dd::LaneCount], y[dd::LaneCount];
+        for (int i = 0; i < dd::LaneCount; ++i) {
+            const double scale = std::ldexp(rng() & 1 ? 1.0 : -1.0, static_cast<int>(rng() % 1601) - 800);
+            const int k = static_cast<int>(rng() % 2001) - 1000;
+            // every fourth lane a product next to a power of two, from either side
+            x[i] = (i % 4 == 0 ? 1 + k * 0x1p-32 : unit(rng)) * scale;
+            y[i] = i % 4 == 0 ? 1 - k * 0x1p-32 : unit(rng);
+        }
+        const dd::HiLo<L> p = dd::TwoProduct(L::Load(x), L::Load(y));
+        double lanes[dd::LaneCount];
+        dd::ExtendedGridLow(p).Store(lanes);
+        for (int i = 0; i < dd::LaneCount; ++i) {
+            const dd::DoubleDouble one = dd::TwoProduct(x[i], y[i]);
+            ASSERT_EQ(Bits(lanes[i]), Bits(dd::ExtendedGridLow(one))) << std::hexfloat << x[i] << " * " << y[i];
+        }
+    }
+}
+
+TEST(FastSteps, LanesRoundLowPartsToTheExtendedGridAsOneDoubleDoes) {
+    if (!dd::FastPathsAvailable()) GTEST_FAIL() << "no fast path on this machine";
+    ExpectLanesRoundLowPartsAsOneDouble<dd::PortableLanes>("portable");
+#if defined(FILTER_WITH_AVX_LANES)
+    ExpectLanesRoundLowPartsAsOneDouble<dd::AvxLanes>("avx");
+#endif
 }
 
 }  // namespace
