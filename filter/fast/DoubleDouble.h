@@ -26,6 +26,9 @@
 // helpers below is compiled for FMA (FILTER_WITH_FMA) and is only entered when it says so.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "filter/Arithmetic.h"
@@ -91,6 +94,15 @@ FILTER_WITH_FMA inline HiLo<T> TwoProduct(T a, T b) {
 
 template <class T>
 FILTER_WITH_FMA inline HiLo<T> Negated(HiLo<T> x) { return {-x.hi, -x.lo}; }
+
+// The lane operations of Lanes.h for one double, so that a step written once serves both.
+inline double Abs(double x) { return std::fabs(x); }
+inline double Select(bool m, double a, double b) { return m ? a : b; }
+
+// 2^e for a normal x with 2^e <= |x| < 2^(e+1): x with its sign and fraction cleared.
+inline double Binade(double x) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000u);
+}
 
 // Ziv's rounding test. Stores into `rounded` the double that every real within `margin` of x
 // rounds to, when there is one: rounding is monotonic, so when both ends of the interval round

@@ -98,6 +98,9 @@ struct PortableLanes {
     FILTER_WITH_FMA friend PortableLanes Sqrt(PortableLanes a) {
         return Each([&](int i) { return __builtin_sqrt(a.lane[i]); });
     }
+    friend PortableLanes Binade(PortableLanes a) {
+        return Each([&](int i) { return Binade(a.lane[i]); });
+    }
     FILTER_WITH_FMA friend PortableLanes NearbyInt(PortableLanes a) {
         return Each([&](int i) { return std::nearbyint(a.lane[i]); });
     }
@@ -153,6 +156,9 @@ struct AvxLanes {
     FILTER_WITH_FMA friend AvxLanes Fma(AvxLanes a, AvxLanes b, AvxLanes c) { return _mm256_fmadd_pd(a.v, b.v, c.v); }
     FILTER_WITH_FMA friend AvxLanes Abs(AvxLanes a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
     FILTER_WITH_FMA friend AvxLanes Sqrt(AvxLanes a) { return _mm256_sqrt_pd(a.v); }
+    FILTER_WITH_FMA friend AvxLanes Binade(AvxLanes a) {
+        return _mm256_and_pd(a.v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+    }
     FILTER_WITH_FMA friend AvxLanes NearbyInt(AvxLanes a) { return _mm256_round_pd(a.v, _MM_FROUND_CUR_DIRECTION); }
     FILTER_WITH_FMA friend Mask operator==(AvxLanes a, AvxLanes b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
     FILTER_WITH_FMA friend Mask operator>=(AvxLanes a, AvxLanes b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GE_OQ)}; }

@@ -25,11 +25,69 @@ namespace dd {
 
 namespace {
 
-// The value x.hi + x.lo, settled where Ziv's test passes with `margin`.
+// The steps run in stages (the angle, the unit-circle points, the two polynomials, the products of
+// the quotient, its two parts, the sum of squares, the root, the level). Each step computes its
+// double and its rounding test; at the end of a stage, a lane where a test failed is done again
+// for that stage alone by the one-double steps of ResponseSteps.h on the lane's own operands,
+// which settle what they can and do the rest the extended way, and then the lane goes on in the
+// fast steps: every stage stores the very doubles the extended steps store, whichever way they
+// were found. Only a condition the steps are not written for (an angle beyond the kernels, a
+// zero |D|^2, a sum of squares that reports or faults) drops a lane from `live`, so that
+// ResponseDb evaluates its column when its turn comes.
+//
+// A stage done again must not report or fault ahead of its column: on the finite values of a live
+// lane none of these steps reports, and the one fault they can meet, an overflow where a result is
+// stored, is caught there and drops the lane instead.
+//
+// The patches take and give the lanes through memory, in arrays made only on the rare branch: the
+// lane values stay in registers on the common path, and no 256-bit value crosses a call.
+template <class L, std::size_t Out, class Stage>
+[[gnu::noinline, gnu::cold]] FILTER_WITH_FMA unsigned PatchStage(unsigned lanes, std::array<L, Out>& values,
+                                                                  const Stage& stage) {
+    std::array<std::array<double, LaneCount>, Out> v;
+    for (std::size_t k = 0; k < Out; ++k) v[k] = LanesOf(values[k]);
+    unsigned dropped = 0;
+    for (int i = 0; i < LaneCount; ++i) {
+        if ((lanes >> i & 1) == 0) continue;
+        try {
+            const std::array<double, Out> r = stage(i);
+            for (std::size_t k = 0; k < Out; ++k) v[k][i] = r[k];
+        } catch (const EMathError&) {
+            dropped |= 1u << i;
+        }
+    }
+    for (std::size_t k = 0; k < Out; ++k) values[k] = FromLanes<L>(v[k]);
+    return dropped;
+}
+
 template <class L>
-FILTER_FAST L Rounded(HiLo<L> x, L margin, typename L::Mask& settled) {
-    settled = settled & (x.hi + (x.lo - margin) == x.hi + (x.lo + margin));
-    return x.hi + x.lo;
+FILTER_WITH_FMA typename L::Mask KeptLanes(unsigned dropped) {
+    std::array<double, LaneCount> keep;
+    for (int i = 0; i < LaneCount; ++i) keep[i] = (dropped >> i & 1) != 0 ? 0 : 1;
+    return FromLanes<L>(keep) == L(1);
+}
+
+// Where a live lane has not passed its stage's tests, the stage again for that lane. The stage is
+// made on that branch only, holding copies of its operands, so that no value of the common path
+// has its address taken (which would keep it in memory).
+template <class L, class MakeStage, class... Values>
+FILTER_FAST void SettleStage(typename L::Mask passed, typename L::Mask& live, const MakeStage& makeStage,
+                             Values&... values) {
+    const unsigned failing = live.Bits() & ~passed.Bits();
+    if (failing != 0) [[unlikely]] {
+        std::array<L, sizeof...(Values)> patched{values...};
+        const auto stage = makeStage();
+        const unsigned dropped = PatchStage(failing, patched, stage);
+        std::size_t k = 0;
+        ((values = patched[k++]), ...);
+        if (dropped != 0) live = live & KeptLanes<L>(dropped);
+    }
+}
+
+// Ziv's test on x.hi + x.lo with `margin`.
+template <class L>
+FILTER_FAST typename L::Mask RoundsUniquely(HiLo<L> x, L margin) {
+    return x.hi + (x.lo - margin) == x.hi + (x.lo + margin);
 }
 
 template <class L>
@@ -42,52 +100,58 @@ FILTER_FAST typename L::Mask HarmlessLoose(L p, L e) {
     return Fma(e, L(LooseMidpointZone), p) == p;
 }
 
-// StoredProduct.
+// StoredProduct; passed where settled.
 template <class L>
-FILTER_FAST L Product(L x, L y, typename L::Mask& settled) {
+FILTER_FAST L Product(L x, L y, typename L::Mask& passed) {
     const HiLo<L> p = TwoProduct(x, y);
-    settled = settled & (Abs(p.hi) >= L(LowestExact)) & Harmless(p.hi, p.lo);
+    passed = passed & (Abs(p.hi) >= L(LowestExact)) & Harmless(p.hi, p.lo);
     return p.hi;
 }
 
 // StoredSum.
 template <class L>
-FILTER_FAST L Sum(L x, L y, typename L::Mask& settled) {
+FILTER_FAST L Sum(L x, L y, typename L::Mask& passed) {
     const HiLo<L> s = TwoSum(x, y);
-    settled = settled & Harmless(s.hi, s.lo);
+    passed = passed & Harmless(s.hi, s.lo);
     return s.hi;
 }
 
-// StoredSumOfProducts (sign 1) and StoredDifferenceOfProducts (sign -1).
-template <class L>
-FILTER_FAST L SumOfProducts(L x1, L y1, L x2, L y2, double sign, typename L::Mask& settled) {
+// StoredSumOfProducts (sign 1) and StoredDifferenceOfProducts (sign -1); products that may cancel
+// are summed exactly where they do (CancellingSum).
+template <bool MayCancel, class L>
+FILTER_FAST L SumOfProducts(L x1, L y1, L x2, L y2, double sign, typename L::Mask& passed) {
     const HiLo<L> a = TwoProduct(x1, y1);
     const HiLo<L> b = TwoProduct(L(sign) * x2, y2);
-    settled = settled & (Abs(a.hi) >= L(LowestExact)) & (Abs(b.hi) >= L(LowestExact));
+    const auto exact = (Abs(a.hi) >= L(LowestExact)) & (Abs(b.hi) >= L(LowestExact));
     const HiLo<L> s = TwoSum(a.hi, b.hi);
     const L lo = s.lo + (a.lo + b.lo);
-    const auto cancelled = (s.hi == L(0)) & (lo == L(0));
     const L margin = (Abs(a.hi) + Abs(b.hi)) * L(SumOfProductsError);
-    const auto unique = s.hi + (lo - margin) == s.hi + (lo + margin);
-    settled = settled & (cancelled | unique);
-    return Select(cancelled, L(0.0), s.hi + lo);
+    auto unique = RoundsUniquely<L>({s.hi, lo}, margin);
+    L sum = s.hi + lo;
+    if constexpr (MayCancel) {
+        const auto cancels = Cancels(s.hi, a, b);
+        sum = Select(cancels, CancellingSum(s.hi, a, b), sum);
+        unique = unique | cancels;
+    }
+    passed = passed & exact & unique;
+    return sum;
 }
 
-// StoredQuotient.
+// StoredQuotient; an exact zero dividend gives its zero quotient.
 template <class L>
-FILTER_FAST L Quotient(L x, L y, L inverse, typename L::Mask& settled) {
+FILTER_FAST L Quotient(L x, L y, L inverse, typename L::Mask& passed) {
     const L q = x / y;
     const auto tested = (Abs(x) >= L(LowestExact)) & (Abs(q) >= L(LowestSettledQuotient)) &
                         HarmlessLoose(q, Fma(-q, y, x) * inverse);
-    settled = settled & (tested | (x == L(0)));
+    passed = passed & (tested | (x == L(0)));
     return q;
 }
 
 // StoredSqrt.
 template <class L>
-FILTER_FAST L SquareRoot(L x, typename L::Mask& settled) {
+FILTER_FAST L SquareRoot(L x, typename L::Mask& passed) {
     const L s = Sqrt(x);
-    settled = settled & (x >= L(LowestExact)) & HarmlessLoose(s, Fma(-s, s, x) / (L(2) * s));
+    passed = passed & (x >= L(LowestExact)) & HarmlessLoose(s, Fma(-s, s, x) / (L(2) * s));
     return s;
 }
 
@@ -100,11 +164,26 @@ struct ComplexOf {
 // FastPolynomial; RealProduct's zero parts need no test here, a settled product is never zero.
 template <class L>
 FILTER_FAST ComplexOf<L> Polynomial(double c0, double c1, double c2, ComplexOf<L> z1, ComplexOf<L> z2,
-                                    typename L::Mask& settled) {
-    const ComplexOf<L> term2 = {Product(L(c2), z2.re, settled), Product(L(c2), z2.im, settled)};
-    const ComplexOf<L> term1 = {Product(L(c1), z1.re, settled), Product(L(c1), z1.im, settled)};
-    const ComplexOf<L> first = {Sum(L(c0), term1.re, settled), L(0.0) + term1.im};
-    return {Sum(first.re, term2.re, settled), Sum(first.im, term2.im, settled)};
+                                    typename L::Mask& passed) {
+    const ComplexOf<L> term2 = {Product(L(c2), z2.re, passed), Product(L(c2), z2.im, passed)};
+    const ComplexOf<L> term1 = {Product(L(c1), z1.re, passed), Product(L(c1), z1.im, passed)};
+    const ComplexOf<L> first = {Sum(L(c0), term1.re, passed), L(0.0) + term1.im};
+    return {Sum(first.re, term2.re, passed), Sum(first.im, term2.im, passed)};
+}
+
+// A sine or cosine from its double-double value within `error`.
+template <class L>
+FILTER_FAST L Trigonometric(HiLo<L> value, double error, typename L::Mask& passed) {
+    const L margin = Abs(value.hi) * L(LibraryError) + L(error);
+    passed = passed & RoundsUniquely(value, margin);
+    return value.hi + value.lo;
+}
+
+FILTER_RARE double ExtendedDecibels(double m) { return Store(20 * Checked(Log10(m))); }
+
+template <class L>
+FILTER_WITH_FMA DoubleDouble Lane(HiLo<L> x, int i) {
+    return {x.hi[i], x.lo[i]};
 }
 
 // The response at four frequencies; bit i of the result is set where lane i is settled.
@@ -112,49 +191,93 @@ template <class L>
 FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* frequencies, double* results) {
     using Mask = typename L::Mask;
     const L f = L::Load(frequencies);
-    Mask settled = Abs(f) < L(std::numeric_limits<double>::infinity());
+    Mask live = Abs(f) < L(std::numeric_limits<double>::infinity());
+    const Mask all = L(0) == L(0);
 
     // StoredAngle, and the kernel's domain.
     const L fs(s.Fs);
     const HiLo<L> p = TwoProduct(L(MinusTwoPi), f);
     const L q = p.hi / fs;
     const L lo = (Fma(-q, fs, p.hi) + p.lo) * L(1 / s.Fs);
-    settled = settled & (Abs(p.hi) >= L(LowestExact));
-    const L theta = Rounded<L>({q, lo}, Abs(q) * L(AngleError), settled);
+    L theta = q + lo;
+    SettleStage<L>((Abs(p.hi) >= L(LowestExact)) & RoundsUniquely<L>({q, lo}, Abs(q) * L(AngleError)), live,
+                        [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredAngle(f[i], s.Fs)}; }; }, theta);
     const L magnitude = Abs(theta);
-    settled = settled & (magnitude >= L(SinCosLow)) & (magnitude < L(SinCosHigh));
+    live = live & (magnitude >= L(SinCosLow)) & (magnitude < L(SinCosHigh));
 
-    const SinCosOf<L> first = AccurateSinCosOf(Select(settled, theta, L(1.0)));
+    const SinCosOf<L> first = AccurateSinCosOf(Select(live, theta, L(1.0)));
     const SinCosOf<L> second = DoubleAngle(first);
-    const ComplexOf<L> z1 = {
-        Rounded(first.cos, Abs(first.cos.hi) * L(LibraryError) + L(SinCosError), settled),
-        Rounded(first.sin, Abs(first.sin.hi) * L(LibraryError) + L(SinCosError), settled)};
-    const ComplexOf<L> z2 = {
-        Rounded(second.cos, Abs(second.cos.hi) * L(LibraryError) + L(DoubleAngleError), settled),
-        Rounded(second.sin, Abs(second.sin.hi) * L(LibraryError) + L(DoubleAngleError), settled)};
+    Mask passed = all;
+    ComplexOf<L> z1 = {Trigonometric(first.cos, SinCosError, passed), Trigonometric(first.sin, SinCosError, passed)};
+    ComplexOf<L> z2 = {Trigonometric(second.cos, DoubleAngleError, passed),
+                       Trigonometric(second.sin, DoubleAngleError, passed)};
+    SettleStage<L>(passed, live,
+                        [&] { return [=](int i) FILTER_WITH_FMA {
+                            const double angle = theta[i];
+                            return std::array{
+                                StoredTrigonometric(Lane(first.cos, i), SinCosError, ExtendedCos, angle),
+                                StoredTrigonometric(Lane(first.sin, i), SinCosError, ExtendedSin, angle),
+                                StoredTrigonometric(Lane(second.cos, i), DoubleAngleError, ExtendedCos, 2 * angle),
+                                StoredTrigonometric(Lane(second.sin, i), DoubleAngleError, ExtendedSin, 2 * angle)};
+                        }; },
+                        z1.re, z1.im, z2.re, z2.im);
 
-    const ComplexOf<L> D = Polynomial(s.a0, s.a1, s.a2, z1, z2, settled);
-    const ComplexOf<L> N = Polynomial(s.b0, s.b1, s.b2, z1, z2, settled);
+    passed = all;
+    ComplexOf<L> D = Polynomial(s.a0, s.a1, s.a2, z1, z2, passed);
+    ComplexOf<L> N = Polynomial(s.b0, s.b1, s.b2, z1, z2, passed);
+    SettleStage<L>(passed, live,
+                        [&] { return [=](int i) FILTER_WITH_FMA {
+                            const Complex w1 = {z1.re[i], z1.im[i]}, w2 = {z2.re[i], z2.im[i]};
+                            const Complex d = FastPolynomial(s.a0, s.a1, s.a2, w1, w2);
+                            const Complex n = FastPolynomial(s.b0, s.b1, s.b2, w1, w2);
+                            return std::array{d.re, d.im, n.re, n.im};
+                        }; },
+                        D.re, D.im, N.re, N.im);
 
-    const L n = SumOfProducts(D.re, D.re, D.im, D.im, 1, settled);
-    const L pRe = SumOfProducts(N.re, D.re, N.im, -D.im, -1, settled);
-    const L pIm = SumOfProducts(N.im, D.re, N.re, -D.im, 1, settled);
-    settled = settled & (Abs(n) > L(0));
+    passed = all;
+    L n = SumOfProducts<false>(D.re, D.re, D.im, D.im, 1, passed);
+    L pRe = SumOfProducts<true>(N.re, D.re, N.im, -D.im, -1, passed);
+    L pIm = SumOfProducts<true>(N.im, D.re, N.re, -D.im, 1, passed);
+    SettleStage<L>(passed, live,
+                        [&] { return [=](int i) FILTER_WITH_FMA {
+                            return std::array{StoredSumOfProducts(D.re[i], D.re[i], D.im[i], D.im[i]),
+                                              StoredDifferenceOfProducts(N.re[i], D.re[i], N.im[i], -D.im[i]),
+                                              StoredSumOfProducts(N.im[i], D.re[i], N.re[i], -D.im[i])};
+                        }; },
+                        n, pRe, pIm);
+    live = live & (Abs(n) > L(0));  // the extended quotient faults
+
+    passed = all;
     const L inverse = L(1) / n;
-    const ComplexOf<L> H = {Quotient(pRe, n, inverse, settled), Quotient(pIm, n, inverse, settled)};
+    ComplexOf<L> H = {Quotient(pRe, n, inverse, passed), Quotient(pIm, n, inverse, passed)};
+    SettleStage<L>(passed, live,
+                        [&] { return [=](int i) FILTER_WITH_FMA {
+                            return std::array{StoredQuotient(pRe[i], n[i], 1 / n[i]),
+                                              StoredQuotient(pIm[i], n[i], 1 / n[i])};
+                        }; },
+                        H.re, H.im);
 
-    const L sumOfSquares = SumOfProducts(H.re, H.re, H.im, H.im, 1, settled);
-    settled = settled & (sumOfSquares > L(0)) & (sumOfSquares < L(std::numeric_limits<double>::infinity()));
-    const L m = SquareRoot(sumOfSquares, settled);
+    passed = all;
+    L sumOfSquares = SumOfProducts<false>(H.re, H.re, H.im, H.im, 1, passed);
+    SettleStage<L>(passed, live,
+                        [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredSumOfProducts(H.re[i], H.re[i], H.im[i], H.im[i])}; }; },
+                        sumOfSquares);
+    // A zero sum of squares reports in the level, one beyond the doubles faults.
+    live = live & (sumOfSquares > L(0)) & (sumOfSquares < L(std::numeric_limits<double>::infinity()));
+
+    passed = all;
+    L m = SquareRoot(Select(live, sumOfSquares, L(1.0)), passed);
+    SettleStage<L>(passed, live, [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredSqrt(sumOfSquares[i])}; }; }, m);
 
     // log10 of exactly 1 is +0; otherwise FastDecibels.
     const Mask one = m == L(1);
-    const HiLo<L> v = AccurateDecibelsOf(Select(settled, m, L(2.0)));
-    Mask decibelsSettled = settled;
-    const L decibels = Rounded(v, Abs(v.hi) * L(LibraryError + StoredDecibelsError), decibelsSettled);
-    settled = settled & (one | decibelsSettled);
-    Select(one, L(0.0), decibels).Store(results);
-    return settled.Bits();
+    const HiLo<L> v = AccurateDecibelsOf(Select(live, m, L(2.0)));
+    const L margin = Abs(v.hi) * L(LibraryError + StoredDecibelsError);
+    L decibels = Select(one, L(0.0), v.hi + v.lo);
+    SettleStage<L>(one | RoundsUniquely(v, margin), live,
+                        [&] { return [=](int i) FILTER_WITH_FMA { return std::array{ExtendedDecibels(m[i])}; }; }, decibels);
+    decibels.Store(results);
+    return live.Bits();
 }
 
 using LaneKernel = unsigned (*)(const FilterValues&, const double*, double*);

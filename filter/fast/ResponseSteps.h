@@ -101,9 +101,43 @@ FILTER_FAST double StoredSqrt(double x) {
     return ExtendedSqrt(x);
 }
 
+// The rounding of an exact value hi + lo to the 64-bit significand, as hi + ExtendedGridLow(hi, lo),
+// for a normal hi that is the value rounded to double: hi is a multiple of the 64-bit unit u of the
+// value's binade, so only lo is rounded, to the nearest multiple of u with ties to even (hi / u is
+// even). Adding and taking away 1.5 * 2^52 u does that rounding, since the sum keeps the binade of
+// that constant, whose unit is u. The value lies in the binade below hi's, with half the unit, when
+// hi is a power of two and lo of the other sign.
+template <class T>
+FILTER_FAST T ExtendedGridLow(HiLo<T> x) {
+    const T binade = Binade(x.hi);
+    const auto beneath = (Abs(x.hi) == binade) & (Select(x.hi < T(0), -x.lo, x.lo) < T(0));
+    const T shifter = binade * Select(beneath, T(0x1.8p-12), T(0x1.8p-11));
+    return (x.lo + shifter) - shifter;
+}
+
+// Two products of opposite signs that cancel: |a + b| <= |a| / 4 and |b| / 4, so that a and b are
+// within a factor 5/4 of each other. Their roundings A and B to the 64-bit significand are then
+// within a factor of 2, so A + B is exact in that format (Sterbenz), and the extended step stores
+// A + B rounded once to double: a.hi + b.hi is exact for the same reason, the two rounded low parts
+// (multiples of 64-bit units of neighbouring binades, below 2^-51 of the products) sum exactly,
+// and the one rounding left is that of the last double sum. So the stored double is known exactly
+// where Ziv's test, whose margin is relative to the products and not to their small difference,
+// would fail.
+template <class T>
+FILTER_FAST auto Cancels(T sumHi, HiLo<T> a, HiLo<T> b) {
+    const T quarter = T(4) * Abs(sumHi);
+    return (Abs(a.hi) >= quarter) & (Abs(b.hi) >= quarter);
+}
+
+template <class T>
+FILTER_FAST T CancellingSum(T sumHi, HiLo<T> a, HiLo<T> b) {
+    return sumHi + (ExtendedGridLow(a) + ExtendedGridLow(b));
+}
+
 // x1 y1 + sign x2 y2 with each product and the sum rounded to the 64-bit significand, then the sum
 // to double: within 2^-63 (|x1 y1| + |x2 y2|) of the exact value, which the double-double sum
-// holds to about 2^-104. Gives false when that does not settle the double. Products that are zero
+// holds to about 2^-104. Products that cancel are summed exactly as the extended step does
+// (CancellingSum). Gives false when that does not settle the double. Products that are zero
 // or tiny are left to the extended evaluation.
 FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, double sign,
                                    double& stored) {
@@ -111,11 +145,11 @@ FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, d
     const DoubleDouble b = dd::TwoProduct(sign * x2, y2);
     if (!(std::fabs(a.hi) >= LowestExact && std::fabs(b.hi) >= LowestExact)) return false;
     const DoubleDouble s = dd::TwoSum(a.hi, b.hi);
-    const double lo = s.lo + (a.lo + b.lo);
-    if (s.hi == 0 && lo == 0) {
-        stored = 0.0;  // products equal but for the sign round alike and cancel to +0
+    if (Cancels(s.hi, a, b)) {
+        stored = CancellingSum(s.hi, a, b);
         return true;
     }
+    const double lo = s.lo + (a.lo + b.lo);
     return dd::RoundsUniquely({s.hi, lo}, (std::fabs(a.hi) + std::fabs(b.hi)) * SumOfProductsError, stored);
 }
 

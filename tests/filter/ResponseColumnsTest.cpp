@@ -76,7 +76,8 @@ FilterValues SeededDesign(std::mt19937_64& rng, int design) {
     s.a0 = design % 7 == 0 ? LogUniform(rng, -60, 60) : 1.0;
     s.a = Uniform(rng, -1.2, 1.2);
     s.d = Uniform(rng, -1, 1);
-    s.H = design % 5 == 0 ? LogUniform(rng, -40, 40) : Uniform(rng, -1, 10);
+    // Peaks so slight that N and D agree to many bits: N conj(D) cancels in its imaginary part.
+    s.H = design % 5 == 0 ? LogUniform(rng, -40, 40) : design % 4 == 1 ? LogUniform(rng, -40, -8) : Uniform(rng, -1, 10);
     s.b0 = (1 + s.a) * s.H * 0.5 + 1;
     s.b1 = s.a1 = (1 - s.a) * s.d;
     s.b2 = -s.a - (1 + s.a) * s.H * 0.5;
