@@ -19,6 +19,7 @@
 #include "export/DesignRecord.h"
 #include "export/Formats.h"
 #include "filter/Arithmetic.h"
+#include "tests/cli/MemoryStreams.h"
 #include "tests/export/JsonValidator.h"
 
 namespace {
@@ -28,26 +29,8 @@ namespace {
     std::abort();
 }
 
-class PieceSource final : public cli::ByteSource {
-public:
-    PieceSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
-    std::size_t Read(char* buffer, std::size_t capacity) override {
-        const std::size_t n = std::min({capacity, piece_, text_.size()});
-        std::memcpy(buffer, text_.data(), n);
-        text_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t piece_;
-};
-
-class Sink final : public cli::ByteSink {
-public:
-    void Write(std::string_view bytes) override { text += bytes; }
-    std::string text;
-};
+using cli_test::MemorySink;
+using cli_test::MemorySource;
 
 std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -83,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t lineLimit = (choice & 0x80) ? 4096 : 1 + ((choice >> 4) & 7) * 9;
     const std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    PieceSource source(stream, piece);
-    Sink out, err;
+    MemorySource source(stream, piece);
+    MemorySink out, err;
     const int status = cli::RunBatch(source, out, err, format, lineLimit);
 
     std::string expected;
