@@ -1,35 +1,60 @@
-// The icon drawn from packaging/biquad-designer.svg, the file the desktop installs, so the two
-// never differ. Rendering it here with QSvgRenderer needs no image-format plugin at run time.
+// The icon drawn from packaging/biquad-designer.svg, the file the desktop installs, when the
+// program is built. The images are made into pixmaps only when a window system asks for them.
 #include "app/ProgramIcon.h"
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPainter>
+#include <QIconEngine>
+#include <QImage>
 #include <QPixmap>
-#include <QSvgRenderer>
+
+#include "app/ProgramIconPixels.h"
 
 namespace app {
 
-// The sizes an X11 window manager takes from a window (_NET_WM_ICON); Wayland compositors take the
-// installed icon through the desktop entry instead. Rendering them costs well under a millisecond
-// at start-up; a 256-pixel one would cost as much again, for a size no title bar or task bar shows.
-constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128};
+namespace {
 
-QIcon ProgramIcon() {
-    QSvgRenderer renderer(QStringLiteral(":/icons/biquad-designer.svg"));
-    if (!renderer.isValid()) return {};
-    QIcon icon;
-    for (const int size : IconSizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
+// An X11 window asks for every size when its window is created; offscreen and Wayland windows
+// never ask (a compositor takes the installed icon through the desktop entry), so start-up there
+// makes no pixmap at all. The first question builds the ordinary pixmap icon, which answers all.
+class BuiltInIconEngine final : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Pixmaps().pixmap(size, mode, state);
     }
-    return icon;
-}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Pixmaps().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Pixmaps().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const IconImage& image : ProgramIconImages) sizes.append(QSize(image.Size, image.Size));
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("biquad-designer"); }
+    QIconEngine* clone() const override { return new BuiltInIconEngine(*this); }
+
+private:
+    const QIcon& Pixmaps() {
+        if (pixmaps_.isNull()) {
+            for (const IconImage& image : ProgramIconImages) {
+                const QImage pixels(reinterpret_cast<const uchar*>(image.Pixels), image.Size, image.Size,
+                                    image.Size * 4, QImage::Format_ARGB32_Premultiplied);
+                pixmaps_.addPixmap(QPixmap::fromImage(pixels));
+            }
+        }
+        return pixmaps_;
+    }
+
+    QIcon pixmaps_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon(new BuiltInIconEngine); }
 
 void InstallProgramIdentity() {
     QGuiApplication::setWindowIcon(ProgramIcon());

@@ -6,8 +6,8 @@ class QIcon;
 
 namespace app {
 
-// The installed SVG icon (compiled into the program), rendered at the sizes title bars and task
-// bars ask for, 16 to 128 pixels. A null icon if the SVG cannot be read.
+// The installed SVG icon, drawn at build time at the sizes title bars and task bars ask for, 16 to
+// 128 pixels.
 QIcon ProgramIcon();
 
 // Makes ProgramIcon the icon of every window and names the desktop entry "biquad-designer", which

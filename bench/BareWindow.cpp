@@ -3,10 +3,19 @@
 //
 // Built a second time with ONE_LABEL, it also shows one caption: what any window that shows text
 // pays on top (the font database and one face), which the designer cannot avoid either.
+//
+// Built a third time with FORM_CONTROLS, it shows the designer's 15 captions and 21 fields, with
+// the texts of its first design, in the designer's face and Fusion, as plain Qt widgets: what
+// the window's controls cost before anything of the designer's own (its plot, its recalculation).
 #include <QApplication>
 #include <QWidget>
-#ifdef ONE_LABEL
+#if defined(ONE_LABEL) || defined(FORM_CONTROLS)
 #include <QLabel>
+#endif
+#ifdef FORM_CONTROLS
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QStringList>
 #endif
 
 int main(int argc, char** argv) {
@@ -16,6 +25,52 @@ int main(int argc, char** argv) {
 #ifdef ONE_LABEL
     QLabel label(QStringLiteral("Gain (dB):"), &window);
     label.move(492, 16);
+#endif
+#ifdef FORM_CONTROLS
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QStringList installed = QFontDatabase::families();
+    QFont font;
+    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
+                               "DejaVu Sans Condensed", "DejaVu Sans"}) {
+        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) {
+            font.setFamily(QLatin1String(family));
+            break;
+        }
+    }
+    font.setPixelSize(11);
+    QApplication::setFont(font);  // the one face every control is laid out and drawn in
+    struct Caption {
+        int Left, Top;
+        const char* Text;
+    };
+    constexpr Caption Captions[] = {
+        {492, 16, "Gain (dB):"}, {492, 44, "BW:"}, {492, 72, "fc:"},  {492, 100, "Fs:"},
+        {492, 160, "Q:"},        {492, 188, "Gain (lin.):"},          {492, 216, "a:"},
+        {492, 244, "H:"},        {492, 272, "d:"}, {20, 312, "b0:"},  {20, 340, "b1:"},
+        {20, 368, "b2:"},        {256, 312, "a0:"}, {256, 340, "a1:"}, {256, 368, "a2:"},
+    };
+    for (const Caption& c : Captions) (new QLabel(QLatin1String(c.Text), &window))->move(c.Left, c.Top);
+    struct Field {
+        int Left, Top;
+        const char* Text;
+    };
+    constexpr Field Inputs[] = {{548, 12, "4"}, {548, 40, "200"}, {548, 68, "200"}, {548, 96, "96000"}};
+    constexpr Field Outputs[] = {
+        {548, 156, "1.000000"}, {548, 184, "1.584893"}, {548, 212, "-0.986995"}, {548, 240, "0.584893"},
+        {548, 268, "-0.999914"}, {48, 308, "1.003803"}, {48, 336, "-1.986825"}, {48, 364, "0.983192"},
+        {148, 308, "100F94"},   {148, 336, "E035F8"},   {148, 364, "0FBB27"},    {284, 308, "1.000000"},
+        {284, 336, "-1.986825"}, {284, 364, "0.986995"}, {384, 308, "100000"},   {384, 336, "E035F8"},
+        {384, 364, "0FCABB"},
+    };
+    for (const Field& f : Inputs) (new QLineEdit(QLatin1String(f.Text), &window))->setGeometry(f.Left, f.Top, 80, 21);
+    for (const Field& f : Outputs) {
+        auto* edit = new QLineEdit(QLatin1String(f.Text), &window);
+        edit->setGeometry(f.Left, f.Top, 80, 21);
+        edit->setReadOnly(true);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
+    }
 #endif
     window.show();
     return QApplication::exec();

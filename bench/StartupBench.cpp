@@ -1,7 +1,9 @@
 // Start-up of the designer beside a bare Qt window that shows one label: process start to the
 // first painted window, and the peak memory (maximum resident set) of the process until then. Every
 // window that shows text pays for the font database and one face, so the one-label window is the
-// floor; the empty window's ratios are shown for information.
+// floor; the empty window's ratios are shown for information, and so are those of the designer's
+// controls as plain Qt widgets with nothing of its own (no plot, no recalculation): the part of
+// its start-up that the toolkit's widgets take.
 //
 // Each run starts the program with the first-paint probe preloaded; the probe writes the time since
 // the start into a pipe and ends the process right after the first paint, so shut-down is never
@@ -155,7 +157,8 @@ int main(int argc, char** argv) {
     std::string platform = "offscreen";
     std::vector<Program> programs = {{"biquad-designer", DESIGNER_PATH},
                                      {"bare window, one label", BARE_LABEL_WINDOW_PATH},
-                                     {"bare empty window", BARE_WINDOW_PATH}};
+                                     {"bare empty window", BARE_WINDOW_PATH},
+                                     {"its controls, plain Qt", BARE_FORM_CONTROLS_PATH}};
     std::vector<std::string> extra;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
     const Figures& designer = figures[0];
     const Figures& label = figures[1];
     const Figures& empty = figures[2];
+    const Figures& controls = figures[3];
     std::printf("\nStart-up to the first painted window (%s), %d runs each, taking turns\n",
                 platform.c_str(), runs);
     std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS",
@@ -206,5 +210,7 @@ int main(int argc, char** argv) {
                 designer.medianMs / empty.medianMs, "info");
     std::printf("%-42s %7.2fx %8s\n", ("peak memory against an empty window, " + platform).c_str(),
                 designer.medianRssMiB / empty.medianRssMiB, "info");
+    std::printf("%-42s %7.2fx %8s\n", ("its controls in plain Qt against one label, " + platform).c_str(),
+                controls.medianMs / label.medianMs, "info");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "ui/Form.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
+#include "ui/Style.h"
 
 namespace ui {
 
@@ -42,7 +43,7 @@ std::string TitleFromExecutablePath(std::string_view path) {
 TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)) {
     // Fusion looks the same on every desktop, and its edit frames fit the 21-pixel fields.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new TStyle);
     exeName_ = ToStdString(QCoreApplication::applicationFilePath());
     if (exeName_.empty() && argc > 0 && argv[0]) exeName_ = argv[0];
     title_ = TitleFromExecutablePath(exeName_);

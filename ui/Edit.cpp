@@ -12,7 +12,7 @@
 
 namespace ui {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+TEdit::TEdit(QWidget* parent, TColor color) : QLineEdit(parent), color_(color) {
     setMaxLength(std::numeric_limits<int>::max());
     ApplyColor();
     // textChanged comes for user edits and for program writes of a different text alike; Qt

@@ -21,7 +21,7 @@ class TEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit TEdit(QWidget* parent = nullptr);
+    explicit TEdit(QWidget* parent = nullptr, TColor color = clWindow);
 
     // The whole current text, unaltered.
     std::string Text() const;

@@ -131,10 +131,9 @@ QWidget* TForm::CreateControl(const ControlDescription& row) {
             break;
         }
         case ControlClass::Edit: {
-            auto* edit = new TEdit(this);
+            auto* edit = new TEdit(this, row.Color.value_or(clWindow));
             edit->setGeometry(row.Left, row.Top, row.Width, row.Height);
             edit->SetText(row.Text);
-            if (row.Color) edit->SetColor(*row.Color);
             edit->SetReadOnly(row.ReadOnly);
             if (row.TabOrder != NoTabOrder) {
                 edit->SetTabOrder(row.TabOrder);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPalette>
 #include <QTest>
 #include <stdexcept>
 #include <vector>
 
+#include "ui/Colors.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/PaintBox.h"
@@ -85,6 +87,11 @@ TEST(FormDescription, ControlsTakeTheirStoredPropertiesWithoutRunningHandlers) {
     EXPECT_EQ(form.Caption->Caption(), "A:");
     EXPECT_TRUE(form.C->ReadOnly());
     EXPECT_EQ(form.C->Color(), clBtnFace);
+    // Shown in every state of the window, also while a message box has it disabled.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        EXPECT_EQ(form.C->palette().color(group, QPalette::Base), ToQColor(clBtnFace));
+        EXPECT_EQ(form.A->palette().color(group, QPalette::Base), ToQColor(clWindow));
+    }
     EXPECT_FALSE(form.C->OnChange);
     EXPECT_TRUE(form.Box->OnPaint);
     for (QWidget* control : {(QWidget*)form.Box, (QWidget*)form.Caption, (QWidget*)form.A}) {

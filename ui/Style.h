@@ -1,0 +1,51 @@
+// The widget style of the program's windows: Fusion, with the panel of a line edit kept as pixels.
+//
+// A window full of edit fields draws the same antialiased rounded panel for each of them on its
+// first paint. The style draws a panel once for its size, state, palette and the colour beneath,
+// and copies those pixels onto every later field with the same. A copy is made only where it gives
+// exactly the pixels drawing would: the field lies on a background of one opaque colour, on an
+// image whose pixels the copy addresses one to one; everywhere else the panel is drawn.
+#pragma once
+
+#include <QImage>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QRgb>
+#include <QSize>
+#include <vector>
+
+namespace ui {
+
+class TStyle final : public QProxyStyle {
+public:
+    // Over Fusion.
+    TStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+
+    // How many panels were copied rather than drawn.
+    int CopiedPanels() const { return copiedPanels_; }
+
+private:
+    struct KeptPanel {
+        QSize Size;
+        int State;
+        int LineWidth;
+        int MidLineWidth;
+        int Features;
+        int Direction;
+        int RenderHints;
+        QImage::Format Format;
+        QRgb Beneath;
+        QPalette Palette;
+        QImage Pixels;
+    };
+
+    bool CopyPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+
+    mutable std::vector<KeptPanel> kept_;
+    mutable int copiedPanels_ = 0;
+};
+
+}  // namespace ui
