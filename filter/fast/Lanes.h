@@ -188,7 +188,11 @@ struct AvxLanes {
     FILTER_WITH_FMA friend Mask operator>=(AvxLanes a, AvxLanes b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GE_OQ)}; }
     FILTER_WITH_FMA friend Mask operator>(AvxLanes a, AvxLanes b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
     FILTER_WITH_FMA friend Mask operator<(AvxLanes a, AvxLanes b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
-    FILTER_WITH_FMA friend AvxLanes Select(Mask m, AvxLanes a, AvxLanes b) { return _mm256_blendv_pd(b.v, a.v, m.bits); }
+    // By bits rather than by a blend: GCC reads a blend as a test of each lane's sign, which
+    // without AVX2's 256-bit integer comparison it does lane by lane with branches.
+    FILTER_WITH_FMA friend AvxLanes Select(Mask m, AvxLanes a, AvxLanes b) {
+        return _mm256_or_pd(_mm256_and_pd(m.bits, a.v), _mm256_andnot_pd(m.bits, b.v));
+    }
 };
 
 #endif
