@@ -32,7 +32,7 @@ double ResponseDb(double f);
 
 // ResponseDb(section, f) for a run of frequencies taken in order, as the plot takes its columns:
 // Next() gives the value of the next frequency, exactly as the call would give it, with the same
-// reports and faults at the same column. Columns ahead are evaluated four at a time where that
+// reports and faults at the same column. Columns ahead are evaluated several at a time where that
 // settles them without the extended evaluation (which never reports or faults); any other column
 // is evaluated by ResponseDb when its turn comes. The section and the frequencies must outlive
 // the object and stay as they are while it is used.
@@ -46,11 +46,12 @@ private:
     const FilterValues& section_;
     std::span<const double> frequencies_;
     Kernel kernel_;
+    std::size_t lanes_;  // the columns the kernel evaluates at once
     std::size_t next_ = 0;
     std::size_t blockStart_ = 0;
     std::size_t blockEnd_ = 0;
     unsigned settledLanes_ = 0;
-    std::array<double, 4> values_{};
+    std::array<double, 8> values_{};
 };
 
 // results[i] = ResponseDb(section, frequencies[i]) in order of i; a fault leaves the results

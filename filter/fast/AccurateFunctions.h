@@ -84,8 +84,9 @@ FILTER_WITH_FMA inline SinCos InQuadrant(double k, DoubleDouble sinValue, Double
     }
 }
 
+// Always inline: called on groups of lanes, a call would pass them and its result through memory.
 template <class T>
-FILTER_WITH_FMA inline SinCosOf<T> AccurateSinCosOf(T x) {
+[[gnu::always_inline]] FILTER_WITH_FMA inline SinCosOf<T> AccurateSinCosOf(T x) {
     const T k = NearbyInt(x * tables::InversePiOver128);
     // x - k PiOver128Hi is exact (the two are within a factor of two, or k is 0), and so is each
     // product with the first two parts. |k| < 2^18 keeps the last part's product below 2^-42, so
@@ -199,8 +200,9 @@ FILTER_WITH_FMA inline DecibelsReductionOf<double> ReduceForDecibels(double m) {
     return {e, d, c};
 }
 
+// Always inline, as AccurateSinCosOf.
 template <class T>
-FILTER_WITH_FMA inline HiLo<T> AccurateDecibelsOf(T m) {
+[[gnu::always_inline]] FILTER_WITH_FMA inline HiLo<T> AccurateDecibelsOf(T m) {
     const auto [e, d, c] = ReduceForDecibels(m);
     const HiLo<T> t0 = TwoProduct(d, c.inverseHi);
     const T t = t0.hi;

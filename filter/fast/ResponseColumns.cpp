@@ -1,4 +1,4 @@
-// ResponseColumns: the response at a run of frequencies in order, four lanes at a time.
+// ResponseColumns: the response at a run of frequencies in order, several lanes at a time.
 //
 // A lane runs the steps of FastResponseDb with the same operations in the same order, so a value it
 // settles is bit for bit the one ResponseDb gives. Where FastResponseDb would hand a step to the
@@ -44,10 +44,10 @@ namespace {
 template <class L, std::size_t Out, class Stage>
 [[gnu::noinline, gnu::cold]] FILTER_WITH_FMA unsigned PatchStage(unsigned lanes, std::array<L, Out>& values,
                                                                   const Stage& stage) {
-    std::array<std::array<double, LaneCount>, Out> v;
+    std::array<std::array<double, L::Count>, Out> v;
     for (std::size_t k = 0; k < Out; ++k) v[k] = LanesOf(values[k]);
     unsigned dropped = 0;
-    for (int i = 0; i < LaneCount; ++i) {
+    for (int i = 0; i < L::Count; ++i) {
         if ((lanes >> i & 1) == 0) continue;
         try {
             const std::array<double, Out> r = stage(i);
@@ -62,8 +62,8 @@ template <class L, std::size_t Out, class Stage>
 
 template <class L>
 FILTER_WITH_FMA typename L::Mask KeptLanes(unsigned dropped) {
-    std::array<double, LaneCount> keep;
-    for (int i = 0; i < LaneCount; ++i) keep[i] = (dropped >> i & 1) != 0 ? 0 : 1;
+    std::array<double, L::Count> keep;
+    for (int i = 0; i < L::Count; ++i) keep[i] = (dropped >> i & 1) != 0 ? 0 : 1;
     return FromLanes<L>(keep) == L(1);
 }
 
@@ -186,7 +186,7 @@ FILTER_WITH_FMA DoubleDouble Lane(HiLo<L> x, int i) {
     return {x.hi[i], x.lo[i]};
 }
 
-// The response at four frequencies; bit i of the result is set where lane i is settled.
+// The response at L::Count frequencies; bit i of the result is set where lane i is settled.
 template <class L>
 FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* frequencies, double* results) {
     using Mask = typename L::Mask;
@@ -282,14 +282,25 @@ FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* freque
 
 using LaneKernel = unsigned (*)(const FilterValues&, const double*, double*);
 
+struct Kernel {
+    LaneKernel settle;
+    int lanes;
+};
+
 ColumnKernel chosenKernel = ColumnKernel::Automatic;
 
-LaneKernel KernelFor(ColumnKernel kernel) {
-    if (kernel == ColumnKernel::None || !FastPathsAvailable()) return nullptr;
+template <class L>
+constexpr Kernel KernelOf() {
+    static_assert(L::Count <= MaxLaneCount);
+    return {SettleLanes<L>, L::Count};
+}
+
+Kernel KernelFor(ColumnKernel kernel) {
+    if (kernel == ColumnKernel::None || !FastPathsAvailable()) return {nullptr, 0};
 #if defined(FILTER_WITH_AVX_LANES)
-    if (kernel != ColumnKernel::Portable) return SettleLanes<AvxLanes>;
+    if (kernel != ColumnKernel::Portable) return KernelOf<PairedLanes<AvxLanes>>();
 #endif
-    return SettleLanes<PortableLanes>;
+    return KernelOf<PortableLanes>();
 }
 
 bool IsFinite(double x) { return std::isfinite(x); }
@@ -311,19 +322,23 @@ ColumnKernel UseColumnKernel(ColumnKernel kernel) {
 }  // namespace dd
 
 ResponseColumns::ResponseColumns(const FilterValues& section, std::span<const double> frequencies)
-    : section_(section), frequencies_(frequencies), kernel_(dd::KernelFor(dd::chosenKernel)) {}
+    : section_(section), frequencies_(frequencies) {
+    static_assert(std::tuple_size_v<decltype(values_)> >= dd::MaxLaneCount);
+    const dd::Kernel kernel = dd::KernelFor(dd::chosenKernel);
+    kernel_ = kernel.settle;
+    lanes_ = static_cast<std::size_t>(kernel.lanes);
+}
 
 double ResponseColumns::Next() {
     const std::size_t column = next_++;
     const double f = frequencies_[column];
     if (column >= blockEnd_ && kernel_ != nullptr && dd::LanesApply(section_)) {
-        // The next four columns; past the end, the last frequency again.
-        double block[dd::LaneCount];
-        for (std::size_t i = 0; i < dd::LaneCount; ++i)
-            block[i] = frequencies_[std::min(column + i, frequencies_.size() - 1)];
+        // The next columns; past the end, the last frequency again.
+        double block[dd::MaxLaneCount];
+        for (std::size_t i = 0; i < lanes_; ++i) block[i] = frequencies_[std::min(column + i, frequencies_.size() - 1)];
         settledLanes_ = kernel_(section_, block, values_.data());
         blockStart_ = column;
-        blockEnd_ = column + dd::LaneCount;
+        blockEnd_ = column + lanes_;
     }
     const std::size_t lane = column - blockStart_;
     if (column < blockEnd_ && (settledLanes_ >> lane & 1) != 0) {

@@ -1,5 +1,6 @@
-// The kernels behind ResponseColumns (Response.h): four columns at a time in AVX registers where
-// the machine has them, else in portable lanes; tests choose one to hold both to ResponseDb.
+// The kernels behind ResponseColumns (Response.h): eight columns at a time in two AVX registers
+// where the machine has them, else four in portable lanes; tests choose one to hold both to
+// ResponseDb.
 #pragma once
 
 namespace filter::dd {

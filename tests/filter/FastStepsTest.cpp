@@ -118,8 +118,8 @@ FILTER_WITH_FMA void ExpectLanesRoundLowPartsAsOneDouble(const char* kernel) {
     std::mt19937_64 rng(77);
     std::uniform_real_distribution<double> unit(1, 2);
     for (int n = 0; n < 20000; ++n) {
-        double x[dd::LaneCount], y[dd::LaneCount];
-        for (int i = 0; i < dd::LaneCount; ++i) {
+        double x[L::Count], y[L::Count];
+        for (int i = 0; i < L::Count; ++i) {
             const double scale = std::ldexp(rng() & 1 ? 1.0 : -1.0, static_cast<int>(rng() % 1601) - 800);
             const int k = static_cast<int>(rng() % 2001) - 1000;
             // every fourth lane a product next to a power of two, from either side
@@ -127,9 +127,9 @@ FILTER_WITH_FMA void ExpectLanesRoundLowPartsAsOneDouble(const char* kernel) {
             y[i] = i % 4 == 0 ? 1 - k * 0x1p-32 : unit(rng);
         }
         const dd::HiLo<L> p = dd::TwoProduct(L::Load(x), L::Load(y));
-        double lanes[dd::LaneCount];
+        double lanes[L::Count];
         dd::ExtendedGridLow(p).Store(lanes);
-        for (int i = 0; i < dd::LaneCount; ++i) {
+        for (int i = 0; i < L::Count; ++i) {
             const dd::DoubleDouble one = dd::TwoProduct(x[i], y[i]);
             ASSERT_EQ(Bits(lanes[i]), Bits(dd::ExtendedGridLow(one))) << std::hexfloat << x[i] << " * " << y[i];
         }
@@ -141,6 +141,7 @@ TEST(FastSteps, LanesRoundLowPartsToTheExtendedGridAsOneDoubleDoes) {
     ExpectLanesRoundLowPartsAsOneDouble<dd::PortableLanes>("portable");
 #if defined(FILTER_WITH_AVX_LANES)
     ExpectLanesRoundLowPartsAsOneDouble<dd::AvxLanes>("avx");
+    ExpectLanesRoundLowPartsAsOneDouble<dd::PairedLanes<dd::AvxLanes>>("paired avx");
 #endif
 }
 
