@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 
 #include "filter/Arithmetic.h"
 #include "filter/Response.h"
@@ -101,6 +102,16 @@ FILTER_FAST double StoredSqrt(double x) {
     return ExtendedSqrt(x);
 }
 
+// Both conditions, for one value (bools) or for lanes (masks).
+template <class M>
+FILTER_FAST M Both(M a, M b) {
+    if constexpr (std::is_same_v<M, bool>) {
+        return a && b;
+    } else {
+        return a & b;
+    }
+}
+
 // The rounding of an exact value hi + lo to the 64-bit significand, as hi + ExtendedGridLow(hi, lo),
 // for a normal hi that is the value rounded to double: hi is a multiple of the 64-bit unit u of the
 // value's binade, so only lo is rounded, to the nearest multiple of u with ties to even (hi / u is
@@ -110,7 +121,7 @@ FILTER_FAST double StoredSqrt(double x) {
 template <class T>
 FILTER_FAST T ExtendedGridLow(HiLo<T> x) {
     const T binade = Binade(x.hi);
-    const auto beneath = (Abs(x.hi) == binade) & (Select(x.hi < T(0), -x.lo, x.lo) < T(0));
+    const auto beneath = Both(Abs(x.hi) == binade, Select(x.hi < T(0), -x.lo, x.lo) < T(0));
     const T shifter = binade * Select(beneath, T(0x1.8p-12), T(0x1.8p-11));
     return (x.lo + shifter) - shifter;
 }
@@ -126,7 +137,7 @@ FILTER_FAST T ExtendedGridLow(HiLo<T> x) {
 template <class T>
 FILTER_FAST auto Cancels(T sumHi, HiLo<T> a, HiLo<T> b) {
     const T quarter = T(4) * Abs(sumHi);
-    return (Abs(a.hi) >= quarter) & (Abs(b.hi) >= quarter);
+    return Both(Abs(a.hi) >= quarter, Abs(b.hi) >= quarter);
 }
 
 template <class T>
