@@ -134,8 +134,8 @@ int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format f
         formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record);
         formats::WriteBatchLine(format, record, output.Text());
         output.Written();
+        for (std::size_t i = 0; i < record.ReportCount(); ++i) messages.Say(line.Number, record.Report(i));
         if (record.Faulted()) {
-            for (std::size_t i = 0; i < record.ReportCount(); ++i) messages.Say(line.Number, record.Report(i));
             messages.Say(line.Number, record.Fault());
             status = 1;
         }

@@ -93,9 +93,24 @@ void WriteTsv(const DesignRecord& r, std::string& out) {
     }
 }
 
+// An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
+// that introduces their escapes, are written as \t, \n, \r and \\ (the texts the program makes
+// never hold them).
+void AppendTsvCell(std::string_view text, std::string& out) {
+    for (const char c : text) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+}
+
 void WriteTsvLine(const DesignRecord& r, std::string& out) {
     for (const std::string_view input : {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs}) {
-        out += input;
+        AppendTsvCell(input, out);
         out += '\t';
     }
     for (std::size_t i = 0; i < OutputFieldCount; ++i) {

@@ -32,8 +32,9 @@ std::string_view OutputName(OutputField field);
 void WriteDesign(Format format, const DesignRecord& record, std::string& out);
 
 // A batch: the header line (TSV: the column names; JSON Lines has none), then one line per design:
-//   Tsv   the four inputs as given, the 17 texts (empty where not reached), the fault and the
-//         reports joined by "; ", separated by tabs;
+//   Tsv   the four inputs as given (a tab, line feed, carriage return or backslash in them
+//         written as \t, \n, \r or \\, so that a cell never splits), the 17 texts (empty where
+//         not reached), the fault and the reports joined by "; ", separated by tabs;
 //   Json  the object of WriteDesign.
 // Only Tsv and Json are batch formats.
 void WriteBatchHeader(Format format, std::string& out);

@@ -73,22 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected;
     formats::WriteBatchHeader(format, expected);
     std::size_t messages = 0;
+    std::size_t failures = 0;  // unusable lines and faults, each of which makes the status 1
     formats::DesignRecord record;
     for (const std::string_view line : PlainLines(stream)) {
         const char separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
         const std::vector<std::string_view> fields = SplitAt(line, separator);
         if (line.size() > lineLimit || line.empty() || fields.size() != 4) {
             ++messages;
+            ++failures;
             continue;
         }
         formats::RecordDesign({fields[0], fields[1], fields[2], fields[3]}, record);
         formats::WriteBatchLine(format, record, expected);
-        if (record.Faulted()) messages += 1 + record.ReportCount();
+        messages += record.ReportCount();
+        if (record.Faulted()) {
+            ++messages;
+            ++failures;
+        }
     }
     if (out.text != expected) Fail("the output differs from designing each usable line on its own");
     if (static_cast<std::size_t>(std::count(err.text.begin(), err.text.end(), '\n')) != messages)
         Fail("not one message for each unusable line, report and fault");
-    if ((status == 0) != (messages == 0)) Fail("the status does not tell whether there was a message");
+    if ((status == 0) != (failures == 0)) Fail("the status does not tell whether a line failed");
 
     std::size_t begin = 0;
     while (begin < out.text.size()) {
@@ -98,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (format == formats::Format::Json && !json_check::IsValidJson(line)) Fail("a line that is not valid JSON");
         if (format == formats::Format::Tsv && std::count(line.begin(), line.end(), '\t') != 22)
             Fail("a TSV line without its 23 columns");
+        if (format == formats::Format::Tsv && line.find('\r') != std::string_view::npos)
+            Fail("a TSV line holding a carriage return, which readers take for a line end");
         begin = end + 1;
     }
     return 0;

@@ -115,7 +115,9 @@ TEST(RunBatch, HostileLinesAmongGoodOnes) {
                               std::string(100, '9') + "\n" +         // 5 longer than the limit of 64
                               "+INF,200,200,96000\n" +               // 6 faults
                               std::string("\xff\x00\x01,200,200,96000\r\n", 19) +  // 7 binary bytes
-                              "4,200,200,96000";                     // 8, without a line feed
+                              "4\r5,200,200,96000\n" +              // 8 a carriage return inside
+                              "a\\b,200,200,96000\n" +              // 9 a backslash
+                              "4,200,200,96000";                     // 10, without a line feed
     for (const std::size_t piece : {1u, 7u, 4096u}) {
         SCOPED_TRACE(piece);
         MemorySource source(input, piece);
@@ -133,7 +135,11 @@ TEST(RunBatch, HostileLinesAmongGoodOnes) {
                                    "1.000000\t1.000000\t-0.986995\t0.000000\t-0.999914\t1.000000\t100000\t"
                                    "-1.986825\tE035F8\t0.986995\t0FCABB\t1.000000\t100000\t-1.986825\tE035F8\t"
                                    "0.986995\t0FCABB\t\t\n";
-        EXPECT_EQ(out.text, header + std::string(DefaultLine) + faulted + binary + std::string(DefaultLine));
+        // A carriage return or backslash in an input is escaped, so that the row stays one row.
+        const std::string carriageReturn = "4\\r5" + std::string(DefaultLine).substr(1);
+        const std::string backslash = "a\\\\b" + binary.substr(3);
+        EXPECT_EQ(out.text, header + std::string(DefaultLine) + faulted + binary + carriageReturn +
+                                backslash + std::string(DefaultLine));
         EXPECT_EQ(err.text,
                   "line 2: empty, expected 4 fields; skipped\n"
                   "line 3: 1 field, expected 4 separated by tabs or commas; skipped\n"
