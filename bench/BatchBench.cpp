@@ -13,6 +13,7 @@
 #include "cli/Batch.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
+#include "tests/cli/MemoryStreams.h"
 
 namespace {
 
@@ -35,20 +36,6 @@ std::string BatchInput() {
 
 const std::string Input = BatchInput();
 
-class Source final : public cli::ByteSource {
-public:
-    explicit Source(std::string_view text) : text_(text) {}
-    std::size_t Read(char* buffer, std::size_t capacity) override {
-        const std::size_t n = std::min(capacity, text_.size());
-        std::memcpy(buffer, text_.data(), n);
-        text_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view text_;
-};
-
 class Discarding final : public cli::ByteSink {
 public:
     void Write(std::string_view bytes) override {
@@ -61,7 +48,7 @@ public:
 void RunBatch(benchmark::State& state, formats::Format format) {
     Discarding out, err;
     for (auto _ : state) {
-        Source in(Input);
+        cli_test::MemorySource in(Input);
         if (cli::RunBatch(in, out, err, format) != 0) state.SkipWithError("a design did not complete");
     }
     state.SetItemsProcessed(state.iterations() * BatchSize);

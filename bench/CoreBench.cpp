@@ -16,8 +16,9 @@
 // for information.
 //
 // Batch: whole designs one after the other, each RecalculateFilter with its seventeen texts
-// written into an output line, over a fixed batch of designs; the goal is a million designs per
-// second on one core. The peer designs the same batch with NumPy and formats the same texts.
+// written into an output line, over a fixed batch of designs, beside the peer designing the same
+// batch with NumPy and formatting the same texts (biquad_batch_bench holds biquad-cli's batch to its
+// goal of a million designs a second).
 //
 //   biquad_bench --peer-data     prints the design, the frequencies, our levels and the batch for
 //                                the peer instead of benchmarking
@@ -366,7 +367,8 @@ int main(int argc, char** argv) {
     bench::ShowRatio("response against plain std::complex", "BM_Response", "BM_ResponsePlainComplex");
     bench::ShowRatio("response column by column against one call per column", "BM_Response", "BM_ResponseOneByOne");
     // A million designs a second on one core is 1 us a design.
-    bench::CompareWithGoal("batch, a design and its 17 texts (1M/s)", "BM_BatchDesign", 1000);
-    bench::CompareWithPeer("batch against NumPy on the same batch", "BM_BatchDesign", "NumPy batch", 0);
+    // The goal of a million designs a second is held by biquad_batch_bench on biquad-cli's own batch;
+    // here one design and its texts are set beside NumPy designing the same sections.
+    bench::CompareWithPeer("a design and its 17 texts against NumPy", "BM_BatchDesign", "NumPy batch", 0);
     return bench::RunWithSummary(argc, argv);
 }

@@ -86,27 +86,41 @@ void PrintRatio(const Comparison& c, double ns, double otherNs, double goalRatio
     }
 }
 
-void PrintSummary(const std::map<std::string, double>& times) {
-    bool header = false;
+bool HasGoal(const Comparison& c) {
+    return c.kind == Kind::Goal || ((c.kind == Kind::Floor || c.kind == Kind::Peer) && c.goal > 0);
+}
+
+// A goal whose figure is missing (its benchmark failed, or its floor did) is not met. A run that
+// selects benchmarks on purpose (--benchmark_filter) leaves out what it did not select.
+void PrintUnmeasured(const Comparison& c, bool filtered) {
+    if (!HasGoal(c) || filtered) return;
+    std::printf("%-40s %12s %12s %8s %8s NOT MET (not measured)\n", c.label.c_str(), "-", "-", "-",
+                "-");
+}
+
+void PrintSummary(const std::map<std::string, double>& times, bool filtered) {
+    std::printf("\n%-40s %12s %12s %8s %8s\n", "Figure", "measured", "against", "ratio", "goal");
     for (const Comparison& c : Comparisons()) {
         const auto measured = times.find(c.name);
-        if (measured == times.end()) continue;
-        if (!header) {
-            std::printf("\n%-40s %12s %12s %8s %8s\n", "Figure", "measured", "against", "ratio", "goal");
-            header = true;
+        if (measured == times.end()) {
+            PrintUnmeasured(c, filtered);
+            continue;
         }
         const double ns = measured->second;
         switch (c.kind) {
             case Kind::Floor:
             case Kind::Ratio: {
                 const auto other = times.find(c.other);
-                if (other == times.end()) continue;
+                if (other == times.end()) {
+                    PrintUnmeasured(c, filtered);
+                    continue;
+                }
                 PrintRatio(c, ns, other->second, c.kind == Kind::Floor ? c.goal : 0);
                 break;
             }
             case Kind::Share: {
                 const auto other = times.find(c.other);
-                if (other == times.end()) continue;
+                if (other == times.end()) continue;  // information only
                 const double ratio = ns / other->second;
                 std::printf("%-40s %12s %12s %7.2fx %8s (share %.0f%%)\n", c.label.c_str(),
                             Duration(ns).c_str(), Duration(other->second).c_str(), ratio, "info",
@@ -193,6 +207,7 @@ int RunWithSummary(int argc, char** argv) {
     }
     if (!HasFlag(args, "--benchmark_min_time")) args.push_back(minTime);
     if (!HasFlag(args, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    const bool filtered = HasFlag(args, "--benchmark_filter");
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
@@ -201,7 +216,7 @@ int RunWithSummary(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintSummary(reporter.times);
+    PrintSummary(reporter.times, filtered);
     std::fflush(stdout);
     return 0;
 }
