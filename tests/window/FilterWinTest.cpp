@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "export/DesignRecord.h"
+#include "export/Formats.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "ui/Colors.h"
@@ -164,6 +166,20 @@ TEST_F(DesignerWindow, InputsAndOutputs) {
         EXPECT_EQ(bool(Edit(n)->OnChange), input);
         EXPECT_EQ(Edit(n)->TabOrder(), n - 1);
         EXPECT_EQ(Edit(n)->focusPolicy(), Qt::StrongFocus);
+    }
+}
+
+// biquad-cli's readable table names every value by the caption the window gives it, each caption
+// starting a line of its own.
+TEST_F(DesignerWindow, TheCommandLineTableUsesTheWindowsCaptions) {
+    formats::DesignRecord record;
+    formats::RecordDesign({"4", "200", "200", "96000"}, record);
+    std::string table = "\n";
+    formats::WriteDesign(formats::Format::Text, record, table);
+    for (int n = 1; n <= 15; ++n) {
+        const std::string caption = test_support::LabelOf(form, n)->Caption();
+        SCOPED_TRACE(caption);
+        EXPECT_NE(table.find("\n" + caption + " "), std::string::npos);
     }
 }
 
