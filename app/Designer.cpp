@@ -1,6 +1,7 @@
 // The two displays of failures, and the designer's entry.
 #include "app/Designer.h"
 
+#include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "window/FilterWin.h"
 
@@ -18,11 +19,7 @@ void ShowMathError(const char* text) {
 
 void ReportFault(const std::exception& fault) {
     filter::InstallFpuEnvironment();
-    if (ui::Application) {
-        ui::Application->ShowException(fault);
-    } else {
-        ui::ShowFault(fault, {}, nullptr);
-    }
+    ui::ShowApplicationFault(fault);
 }
 
 InstalledDisplays::InstalledDisplays()

@@ -14,17 +14,13 @@ namespace ui {
 
 TApplication* Application = nullptr;
 
-namespace {
-
-void ShowExceptionThroughApplication(const std::exception& fault) {
+void ShowApplicationFault(const std::exception& fault) {
     if (Application) {
         Application->ShowException(fault);
     } else {
         ShowFault(fault, {}, nullptr);
     }
 }
-
-}  // namespace
 
 std::string ExecutableFileName(std::string_view path) {
     const auto slash = path.rfind('/');
@@ -48,7 +44,7 @@ TApplication::TApplication(int& argc, char** argv)
     if (exeName_.empty() && argc > 0 && argv[0]) exeName_ = argv[0];
     title_ = TitleFromExecutablePath(exeName_);
     Application = this;
-    previousFaultHook_ = SetFaultHook(ShowExceptionThroughApplication);
+    previousFaultHook_ = SetFaultHook(ShowApplicationFault);
 }
 
 TApplication::~TApplication() {

@@ -29,6 +29,10 @@ std::string ExecutableFileName(std::string_view path);
 // stop, every character after the first in lower case ("ABC.EXE" gives "Abc").
 std::string TitleFromExecutablePath(std::string_view path);
 
+// Shows a fault through the application (its title over the window in use), or as a plain fault
+// box when there is none: the dispatch guard's fault hook while the application lives.
+void ShowApplicationFault(const std::exception& fault);
+
 class TApplication {
 public:
     // Creates the Qt application (argc must outlive this object) and fixes the title.
