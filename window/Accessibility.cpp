@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "filter/Arithmetic.h"
@@ -69,6 +70,12 @@ std::string SpokenNumber(double value) {
     return text;
 }
 
+// A frequency of the plot's axis as a listener wants it: whole hertz, or whole kilohertz from 1 kHz.
+std::string SpokenFrequency(double hz) {
+    if (hz < 1000) return SpokenNumber(std::round(hz)) + " Hz";
+    return SpokenNumber(std::round(hz / 1000)) + " kHz";
+}
+
 void IgnoreReport(const char*) {}
 
 // Puts back the report handler the program had, also when the response faults.
@@ -107,8 +114,9 @@ std::string PlotDescription() {
     } catch (const filter::Exception&) {
         level = "not defined";
     }
-    return "Magnitude response in dB from 9 Hz to 126 kHz. Level at the centre frequency " +
-           SpokenNumber(fc) + " Hz: " + level + ".";
+    return "Magnitude response in dB from " + SpokenFrequency(filter::PlotFrequency(filter::PlotFirstColumn)) +
+           " to " + SpokenFrequency(filter::PlotFrequency(filter::PlotLastColumn)) +
+           ". Level at the centre frequency " + SpokenNumber(fc) + " Hz: " + level + ".";
 }
 
 void DescribePlotForAccessibility(ui::TPaintBox& plot) {
