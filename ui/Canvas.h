@@ -147,7 +147,8 @@ public:
     void Draw(TCanvas& canvas, QSize area, const std::function<void(TCanvas&)>& draw);
 
     // Whether the last Draw copied its pixels from a layer (made for it or kept from before)
-    // rather than drawing them on the canvas.
+    // rather than drawing them on the canvas. Only tests and the bench read it, to show that the
+    // kept pixels they compare were really used.
     bool LastDrawCopied() const { return lastDrawCopied_; }
 
 private:

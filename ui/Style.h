@@ -24,7 +24,8 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
 
-    // How many panels were copied rather than drawn.
+    // How many panels were copied rather than drawn. Only tests read it: a comparison of copied
+    // and drawn pixels proves nothing unless it shows that copies were made.
     int CopiedPanels() const { return copiedPanels_; }
 
 private:
