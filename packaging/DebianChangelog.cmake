@@ -13,8 +13,8 @@ foreach(argument INPUT OUTPUT PACKAGE VERSION MAINTAINER)
   endif()
 endforeach()
 
-# One list element a line, empty lines kept; a semicolon in the text is held as character 1 meanwhile,
-# so that it does not split its line.
+# One list element a line, empty lines kept; a semicolon in the text is held as character 1
+# meanwhile, so that it does not split its line.
 file(READ "${INPUT}" content)
 string(ASCII 1 semicolon)
 string(REPLACE ";" "${semicolon}" content "${content}")
