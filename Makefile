@@ -11,7 +11,10 @@ FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# The build that runs, is tested and is packaged: -O2 as RelWithDebInfo sets it, with Debian's
+# hardening flags (cmake/DebianHardening.cmake).
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBIQUAD_HARDENING=ON $(CMAKE_FLAGS)
 
 .PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz clean
 
