@@ -105,11 +105,10 @@ SixDecimals RoundToSixDecimals(double magnitude) {
     const WideProduct scaled = MultiplyWide(significand, Million);
     const int highBits = fractionBits - 64;  // 1 to 9
     auto millionths = static_cast<std::uint32_t>(scaled.high >> highBits);
+    // No tie is possible here: a six-decimal midpoint is an odd multiple of 2^-7.
     const std::uint64_t restHigh = scaled.high & ((std::uint64_t{1} << highBits) - 1);
     const std::uint64_t halfHigh = std::uint64_t{1} << (highBits - 1);
-    const bool above = restHigh > halfHigh || (restHigh == halfHigh && scaled.low != 0);
-    const bool tie = restHigh == halfHigh && scaled.low == 0;
-    if (above || (tie && (millionths & 1) != 0)) ++millionths;
+    if (restHigh > halfHigh || (restHigh == halfHigh && scaled.low != 0)) ++millionths;
     return {0, millionths};  // below 2^-11, so no carry reaches the integer part
 }
 
