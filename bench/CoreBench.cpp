@@ -15,8 +15,9 @@
 // std::complex<double> evaluation (two complex exponentials, a complex division and abs) is shown
 // for information.
 //
-// Texts: the cost of one six-decimal text, DecimalText against std::to_chars writing the same
-// text into a buffer, over the eleven decimal values of each design of the batch, for information.
+// Texts: the cost of one six-decimal text over the eleven decimal values of each design of the
+// batch, for information: DecimalText (a string each), DecimalTextTo (into a buffer) and
+// std::to_chars writing the same text into a buffer.
 //
 // Batch: whole designs one after the other, each RecalculateFilter with its seventeen texts
 // written into an output line, over a fixed batch of designs, beside the peer designing the same
@@ -362,6 +363,16 @@ void BM_DecimalText(benchmark::State& state) {
 }
 BENCHMARK(BM_DecimalText);
 
+void BM_DecimalTextTo(benchmark::State& state) {
+    FormatEveryValue(state, [](double v) {
+        std::array<char, filter::DecimalTextMaxLength> buffer;
+        const std::size_t length = filter::DecimalTextTo(buffer.data(), v);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(length);
+    });
+}
+BENCHMARK(BM_DecimalTextTo);
+
 void BM_SixDecimalsToChars(benchmark::State& state) {
     FormatEveryValue(state, [](double v) {
         std::array<char, 48> buffer;
@@ -421,5 +432,7 @@ int main(int argc, char** argv) {
     // here one design and its texts are set beside NumPy designing the same sections.
     bench::CompareWithPeer("a design and its 17 texts against NumPy", "BM_BatchDesign", "NumPy batch", 0);
     bench::ShowRatio("six-decimal text against std::to_chars", "BM_DecimalText", "BM_SixDecimalsToChars");
+    bench::ShowRatio("six-decimal text into a buffer against std::to_chars", "BM_DecimalTextTo",
+                     "BM_SixDecimalsToChars");
     return bench::RunWithSummary(argc, argv);
 }
