@@ -17,12 +17,14 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filter/DecimalFormat.h"
 #include "filter/DecimalToBinary.h"
 #include "filter/PowersOfFive.h"
 #include "filter/ValueText.h"
+#include "filter/WideMultiply.h"
 #include "fuzz/ExactNumber.h"
 #include "tests/filter/ReferenceValueText.h"
 
@@ -421,6 +423,23 @@ TEST(ValueTextParseAgreement, ConversionIsExact) {
             EXPECT_TRUE(lower > 0 || (lower == 0 && (Bits(x) & 1) == 0));
             EXPECT_TRUE(upper < 0 || (upper == 0 && (Bits(x) & 1) == 0));
         }
+    }
+}
+
+// ---- The 128-bit product ---------------------------------------------------------------------
+
+// The four 32-bit products that builds without a 128-bit type use, against that type here.
+TEST(ValueTextWideMultiply, PiecesGiveTheFullProduct) {
+    constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = {
+        {0, 0}, {Max, Max}, {Max, 1}, {Max, 2}, {0xFFFFFFFFu, 0xFFFFFFFFu}, {0x100000000u, 0xFFFFFFFFu}};
+    Random random(14);
+    for (int i = 0; i < 100000; ++i) cases.emplace_back(random.Next(), random.Next() >> random.Below(64));
+    for (const auto& [a, b] : cases) {
+        const conversion::WideProduct wide = conversion::MultiplyWide(a, b);
+        const conversion::WideProduct pieces = conversion::MultiplyInPieces(a, b);
+        ASSERT_EQ(pieces.high, wide.high) << a << " * " << b;
+        ASSERT_EQ(pieces.low, wide.low) << a << " * " << b;
     }
 }
 
