@@ -7,12 +7,12 @@
 //   - An invalid operation (inf - inf, 0 * inf, 0 / 0, inf / inf, the square root of a negative
 //     number) gives the "real indefinite", a negative quiet NaN with significand 0xC000000000000000.
 //   - A NaN operand propagates quieted (significand bit 62 set), keeping its sign and payload. Of
-//     two NaN operands a quiet one wins over a signalling one; of two of the same kind the one with
-//     the larger significand wins; with equal significands the positive one (the x87 does the same
-//     whichever operand comes first, so the order of the operands never matters).
+//     two NaN operands the one with the larger significand as it stands wins (so a quiet one beats
+//     a signalling one, whose bit 62 is clear), and of equal significands the positive one: the
+//     x87 chooses so whichever operand comes first, so the order of the operands never matters.
 //   - Negation only flips the sign, also of a NaN, which it does not quiet.
-//   - An exact zero sum or difference of non-zero values is +0; (-0) + (-0) is -0; products and
-//     quotients of zeros take the exclusive or of the signs; the square root of -0 is -0.
+//   - An exact zero sum or difference of non-zero values is +0 (x - x, -x + x); (-0) + (-0) is -0;
+//     products and quotients take the exclusive or of the signs, zeros included; sqrt(-0) is -0.
 //   - From double: exact, a signalling NaN quieted (as fld does). To double: rounded to nearest
 //     even, to double denormals and beyond the range to infinity; a NaN keeps its sign and the top
 //     52 bits of its fraction and is quieted (as fstp does).
@@ -20,8 +20,10 @@
 //
 // Two implementations give these bits. The software one works on 64-bit integers with a 128-bit
 // helper (UInt128.h) and is what every platform can use; on x86, unless BIQUAD_SOFT_EXTENDED is
-// defined, the arithmetic is the x87's own `long double`, inline and fast, and the tests hold the two
-// bit for bit over millions of operands. The software functions are always compiled (namespace
+// defined (FILTER_EXTENDED_X87), the arithmetic is the x87's own `long double`, inline and fast,
+// and the tests hold the two bit for bit over millions of operands. The x87 path relies on the
+// precision control of 64 bits and rounding to nearest that InstallFpuEnvironment loads (and that
+// Linux starts with). The software functions are always compiled (namespace
 // soft) so that a test can compare them with the x87 on the same operands.
 //
 // The type itself never faults: Checked (Arithmetic.h) tests each result for the conditions that do.
