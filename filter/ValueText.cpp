@@ -9,8 +9,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "filter/DecimalFormat.h"
@@ -200,32 +200,9 @@ std::string IntegerText(std::int32_t value) {
 }
 
 std::int64_t TruncateToInteger(Extended value) {
-    if (!std::isfinite(value)) RaiseInvalidOp();
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-    // Read from the x87 format itself: a 64-bit significand with its integer bit at the top, then
-    // the sign and a biased 15-bit exponent. The integer part is the significand shifted right by
-    // the count of fraction bits, exactly, and without the two switches of the rounding mode that
-    // std::trunc and the conversion to an integer would make.
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof significand,
-                sizeof signAndExponent);
-    const bool negative = (signAndExponent & 0x8000u) != 0;
-    const int exponent = (signAndExponent & 0x7FFF) - 16383;  // value = significand * 2^(exponent - 63)
-    if (exponent < 0) return 0;
-    if (exponent >= 63) {
-        if (exponent == 63 && negative && significand == std::uint64_t{1} << 63)
-            return std::numeric_limits<std::int64_t>::min();
-        RaiseInvalidOp();
-    }
-    const std::uint64_t magnitude = significand >> (63 - exponent);
-    return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-#else
-    const Extended truncated = std::trunc(value);
-    if (truncated < -0x1p63L || truncated >= 0x1p63L) RaiseInvalidOp();
-    return static_cast<std::int64_t>(truncated);
-#endif
+    const std::optional<std::int64_t> truncated = value.Truncated();
+    if (!truncated) RaiseInvalidOp();
+    return *truncated;
 }
 
 }  // namespace filter
