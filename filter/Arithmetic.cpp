@@ -5,7 +5,10 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "filter/CorrectlyRounded.h"
 
 namespace filter {
 
@@ -30,6 +33,21 @@ Extended PositiveNaN() { return std::copysign(std::numeric_limits<Extended>::qui
 Extended NegativeNaN() { return std::copysign(std::numeric_limits<Extended>::quiet_NaN(), -1.0L); }
 
 bool LosesAllPrecision(double x) { return !(std::fabs(x) < TrigLimit); }  // also infinities, NaNs
+
+// until the extended type lands: the x87 bits of a correctly rounded result as a long double.
+#if defined(__x86_64__)
+Extended FromBits(ExtendedBits bits) {
+    static_assert(std::numeric_limits<Extended>::digits == 64);
+    Extended value = 0;
+    std::memcpy(&value, &bits.significand, sizeof bits.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof bits.significand, &bits.signExponent,
+                sizeof bits.signExponent);
+    return value;
+}
+#define FILTER_CORRECTLY_ROUNDED(function, x, library) FromBits(cr::function(x))
+#else
+#define FILTER_CORRECTLY_ROUNDED(function, x, library) library(static_cast<Extended>(x))
+#endif
 
 }  // namespace
 
@@ -97,12 +115,12 @@ Extended Pow(double base, double exponent) {
     }
     if (scaled <= -ExpLimit) return 0;  // underflow is silent
     if (std::fabs(exponent) < 256 && exponent == std::trunc(exponent)) return WholePowerOfTen(exponent);
-    return std::pow(10.0L, static_cast<Extended>(exponent));
+    return FILTER_CORRECTLY_ROUNDED(Exp10, exponent, [](Extended y) { return std::pow(10.0L, y); });
 }
 
-Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::tan(static_cast<Extended>(x)); }
-Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::cos(static_cast<Extended>(x)); }
-Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::sin(static_cast<Extended>(x)); }
+Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FILTER_CORRECTLY_ROUNDED(Tan, x, std::tan); }
+Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FILTER_CORRECTLY_ROUNDED(Cos, x, std::cos); }
+Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FILTER_CORRECTLY_ROUNDED(Sin, x, std::sin); }
 
 Extended Log10(double x) {
     if (x == 0) {
@@ -118,7 +136,7 @@ Extended Log10(double x) {
         return std::numeric_limits<Extended>::infinity();
     }
     if (std::isnan(x)) return x;
-    return std::log10(static_cast<Extended>(x));
+    return FILTER_CORRECTLY_ROUNDED(Log10, x, std::log10);
 }
 
 Extended Sqrt(double x) {

@@ -37,10 +37,26 @@ inline constexpr double SinCosLow = 0x1p-26;
 inline constexpr double SinCosHigh = 0x1p12;
 inline constexpr double SinCosError = 0x1p-70;
 
-// How far the long-double library results (cosl, sinl, powl with base 10, log10l) may lie from the
-// true value, relative to it, with room to spare: they are within about 1.5 units of the 64-bit
-// significand (2^-63 relative), and this allows 8 to 16 of them.
-inline constexpr double LibraryError = 0x1p-60;
+// PreciseSinCos, the kernel of the correctly rounded sine, cosine and tangent: its domain, and each
+// of the two within PreciseSinCosError of the true value. The errors, for |r| <= pi/256 after the
+// reduction by k pi/128: the reduction's (pi/128 in three parts carried to 2^-113 of it, times
+// |k| < 2^18, and the roundings of the last part's product and difference, 3 * 2^-95 in all);
+// r^3/6 and r^4/24 carried in double-double (2^-104 of them); the rest of the series,
+// r^5/120 - r^7/5040 ... below 2^-38.7 and r^6/720 ... below 2^-47, in double with four roundings
+// (2^-89.7 and 2^-98); the table entries (2^-106) and the roundings of the low-order sums (about
+// 2^-104). Below 2^-89.3 in all; the bound allows five times that.
+// For |x| <= pi/256 (k = 0) the sine's error is all in its series, relative to it: the tail's
+// rounding, 2^-51 r^4/120 <= 2^-83.3 of it, and 2^-100 for the rest; PreciseSinNearZeroError
+// allows four times that.
+inline constexpr double PreciseSinCosLow = 0x1p-32;
+inline constexpr double PreciseSinCosHigh = 0x1p12;
+inline constexpr double PreciseSinCosError = 0x1p-87;
+inline constexpr double PreciseSinNearZeroError = 0x1p-81;
+
+// The tangent as the double-double quotient of PreciseSinCos's sine and cosine: their relative
+// errors add, and the quotient itself (the residual by a fused multiply-add, then two roundings
+// of low-order terms) adds below 2^-103; TanQuotientError allows eight times that.
+inline constexpr double TanQuotientError = 0x1p-100;
 
 // AccurateExp10, relative to the value. Its terms are carried to about 2^-100 (the table entries
 // to 2^-106, y log2 10 to 2^-104 of t) but for the polynomial's tail, rounded in double; measured
@@ -52,10 +68,16 @@ inline constexpr double Exp10Error = 0x1p-67;
 // 113-bit values the error stays below 2^-68.5. The bound allows 2^-66, three times that.
 inline constexpr double DecibelsError = 0x1p-66;
 
-// The stored decibels are 20 log10l(m) with the product by 20 rounded to the 64-bit significand:
-// 2^-64 of the value for that rounding, DecibelsError for the kernel; 2^-62 holds both with more
-// than a factor of three to spare.
-inline constexpr double StoredDecibelsError = 0x1p-62;
+// The stored decibels are 20 times log10 m rounded to the 64-bit significand, that product rounded to
+// the 64-bit significand and then to double. RoundsUniquelyThroughExtended is exact for the last
+// two roundings; the first moves the value by at most half a unit, 2^-64 of it, which this adds to
+// the kernel's DecibelsError.
+inline constexpr double StoredDecibelsError = 0x1p-64;
+
+// AccurateDecibels divided by 20 as log10 m: the double-double quotient (a residual by a fused
+// multiply-add, then one rounding of a low-order term) adds below 2^-104, which DecibelsError,
+// far above its kernel's error, covers with the rest.
+inline constexpr double Log10Error = DecibelsError;
 
 // sin x and cos x for SinCosLow <= |x| < SinCosHigh, each within SinCosError of the true value, as
 // a normalised sum hi + lo.
@@ -136,6 +158,75 @@ template <class T>
 }
 
 FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) { return AccurateSinCosOf(x); }
+
+// x / d for a small whole d, in double-double: the residual of the rounded quotient is exact.
+FILTER_WITH_FMA inline DoubleDouble DividedBy(DoubleDouble x, double d) {
+    const double q = x.hi / d;
+    const double lo = (Fma(-q, d, x.hi) + x.lo) / d;
+    return FastTwoSum(q, lo);
+}
+
+// sin x and cos x for PreciseSinCosLow <= |x| < PreciseSinCosHigh, each within PreciseSinCosError of
+// the true value (the sine within PreciseSinNearZeroError of itself where `nearZero` is set), for
+// the correctly rounded functions, whose 64-bit rounding needs some twenty bits more than
+// AccurateSinCos gives. The same reduction and table, with the leading terms of both series carried
+// in double-double:
+//   sin r = r - r^3/6 + r^5/120 - ...,   cos r = 1 + u, u = -r^2/2 + r^4/24 - r^6/720 + ...
+FILTER_WITH_FMA inline SinCos PreciseSinCos(double x, bool& nearZero) {
+    const double k = NearbyInt(x * tables::InversePiOver128);
+    nearZero = k == 0;
+    const double r1 = x - k * tables::PiOver128Hi;
+    const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
+    const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * tables::PiOver128Lo);
+    const double rh = r.hi, rl = r.lo;
+
+    // The series in rh, and rl (below 2^-60) to first order: rl cos rh in the sine, -rl sin rh in
+    // u, each to its r^4 term.
+    const DoubleDouble square = TwoProduct(rh, rh);
+    const double s2 = square.hi;
+    const DoubleDouble cube0 = TwoProduct(s2, rh);
+    const DoubleDouble sixth = DividedBy({cube0.hi, cube0.lo + square.lo * rh}, 6);
+    const double sinTail = rh * s2 * s2 * Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120) +
+                           rl * s2 * Fma(s2, 1.0 / 24, -0.5);
+    const DoubleDouble sin1 = FastTwoSum(rh, -sixth.hi);
+    const DoubleDouble sinR = FastTwoSum(sin1.hi, sin1.lo + ((rl - sixth.lo) + sinTail));
+
+    const DoubleDouble fourth0 = TwoProduct(s2, s2);
+    const DoubleDouble fourth = DividedBy({fourth0.hi, fourth0.lo + 2 * s2 * square.lo}, 24);
+    const double cosTail = s2 * s2 * s2 * Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720);
+    const DoubleDouble u1 = FastTwoSum(-0.5 * s2, fourth.hi);
+    const DoubleDouble u =
+        FastTwoSum(u1.hi, u1.lo + ((-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) + (fourth.lo + cosTail)));
+
+    const tables::SinCosEntry& a = SinCosEntryAt(k);
+    // sin(a + r) = sin a + cos a sin r + sin a u, cos(a + r) = cos a - sin a sin r + cos a u, the sums
+    // in decreasing order of magnitude as in AccurateSinCos.
+    const DoubleDouble cosASinR = TwoProduct(a.cosHi, sinR.hi);
+    const DoubleDouble sinAU = TwoProduct(a.sinHi, u.hi);
+    const DoubleDouble s1 = FastTwoSum(a.sinHi, cosASinR.hi);
+    const DoubleDouble s3 = FastTwoSum(s1.hi, sinAU.hi);
+    const double sinLo = ((cosASinR.lo + sinAU.lo) + (a.sinLo + (a.cosHi * sinR.lo + a.cosLo * sinR.hi))) +
+                         ((a.sinHi * u.lo + a.sinLo * u.hi) + (s1.lo + s3.lo));
+    const DoubleDouble sinValue = FastTwoSum(s3.hi, sinLo);
+
+    const DoubleDouble sinASinR = TwoProduct(a.sinHi, sinR.hi);
+    const DoubleDouble cosAU = TwoProduct(a.cosHi, u.hi);
+    const DoubleDouble c1 = FastTwoSum(a.cosHi, -sinASinR.hi);
+    const DoubleDouble c3 = FastTwoSum(c1.hi, cosAU.hi);
+    const double cosLo = ((cosAU.lo - sinASinR.lo) + (a.cosLo - (a.sinHi * sinR.lo + a.sinLo * sinR.hi))) +
+                         ((a.cosHi * u.lo + a.cosLo * u.hi) + (c1.lo + c3.lo));
+    const DoubleDouble cosValue = FastTwoSum(c3.hi, cosLo);
+
+    return InQuadrant(k, sinValue, cosValue);
+}
+
+// The quotient x / y in double-double, within TanQuotientError of it relative to it (beside the
+// errors of x and y).
+FILTER_WITH_FMA inline DoubleDouble Quotient(DoubleDouble x, DoubleDouble y) {
+    const double q = x.hi / y.hi;
+    const double residual = (Fma(-q, y.hi, x.hi) + x.lo) - q * y.lo;
+    return FastTwoSum(q, residual / y.hi);
+}
 
 // 10^y for 2^-1022 <= |y| <= 32, within Exp10Error of the value relative to it.
 //
@@ -234,10 +325,12 @@ template <class T>
 FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) { return AccurateDecibelsOf(m); }
 
 // Store(20 * Checked(Log10(m))) for a normal positive m other than 1, when the fast kernel settles
-// it: the stored value is 20 log10l(m) rounded to the 64-bit significand and then to double.
+// it: the stored value is 20 times log10 m rounded to the 64-bit significand, that product rounded
+// to the 64-bit significand and then to double.
 FILTER_WITH_FMA inline bool FastDecibels(double m, double& stored) {
-    const DoubleDouble v = AccurateDecibels(m);
-    return RoundsUniquely(v, std::fabs(v.hi) * (LibraryError + StoredDecibelsError), stored);
+    const DoubleDouble raw = AccurateDecibels(m);
+    const DoubleDouble v = FastTwoSum(raw.hi, raw.lo);
+    return RoundsUniquelyThroughExtended<double>(v, std::fabs(v.hi) * (DecibelsError + StoredDecibelsError), stored);
 }
 
 }  // namespace filter::dd

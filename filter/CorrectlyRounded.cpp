@@ -1,0 +1,92 @@
+// The correctly rounded functions: the exact and tiny cases, the fast double-double kernels with
+// Ziv's test at the 64-bit significand, and the multi-precision slow path for what the test leaves.
+//
+// The kernels are those of the fast paths (filter/fast/AccurateFunctions.h), compiled for FMA
+// where that is an extension of the instruction set, and only run when FastPathsAvailable() says
+// the machine has what they need; the slow path runs everywhere and gives the same results, so the
+// choice changes the time a call takes, never its bits.
+#include "filter/CorrectlyRounded.h"
+
+#include <cmath>
+
+#include "filter/MultiPrecision.h"
+#include "filter/fast/AccurateFunctions.h"
+#include "filter/fast/DoubleDouble.h"
+
+namespace filter::cr {
+
+namespace {
+
+using dd::DoubleDouble;
+
+// 10^y within Exp10Error of itself, for |y| up to 32, the domain the kernel's bound is shown on.
+FILTER_WITH_FMA bool FastExp10(double y, ExtendedBits& result) {
+    if (!(std::fabs(y) <= 32)) return false;
+    const DoubleDouble v = dd::AccurateExp10(y);
+    return dd::RoundsUniquelyToExtended(v, v.hi * dd::Exp10Error, result);
+}
+
+FILTER_WITH_FMA bool InPreciseSinCosDomain(double x) {
+    const double magnitude = std::fabs(x);
+    return magnitude >= dd::PreciseSinCosLow && magnitude < dd::PreciseSinCosHigh;
+}
+
+// The error bound of PreciseSinCos's sine: relative near zero, else absolute.
+FILTER_WITH_FMA double SinError(DoubleDouble sin, bool nearZero) {
+    return nearZero ? std::fabs(sin.hi) * dd::PreciseSinNearZeroError : dd::PreciseSinCosError;
+}
+
+FILTER_WITH_FMA bool FastSin(double x, ExtendedBits& result) {
+    if (!InPreciseSinCosDomain(x)) return false;
+    bool nearZero;
+    const DoubleDouble v = dd::PreciseSinCos(x, nearZero).sin;
+    return dd::RoundsUniquelyToExtended(v, SinError(v, nearZero), result);
+}
+
+FILTER_WITH_FMA bool FastCos(double x, ExtendedBits& result) {
+    if (!InPreciseSinCosDomain(x)) return false;
+    bool nearZero;
+    const DoubleDouble v = dd::PreciseSinCos(x, nearZero).cos;
+    return dd::RoundsUniquelyToExtended(v, dd::PreciseSinCosError, result);
+}
+
+// tan x = sin x / cos x: the relative errors of the two add, and the quotient's own; the margin is
+// |tan x| times their sum, es / |sin x| + ec / |cos x| + TanQuotientError. Near the poles and the
+// zeros away from 0 that sum grows large and the slow path takes over.
+FILTER_WITH_FMA bool FastTan(double x, ExtendedBits& result) {
+    if (!InPreciseSinCosDomain(x)) return false;
+    bool nearZero;
+    const dd::SinCos v = dd::PreciseSinCos(x, nearZero);
+    const DoubleDouble tan = dd::Quotient(v.sin, v.cos);
+    const double sinError = SinError(v.sin, nearZero);
+    // (1 + 2^-40) covers the roundings of the margin's own arithmetic.
+    const double relative = (sinError / std::fabs(v.sin.hi) + dd::PreciseSinCosError / std::fabs(v.cos.hi)) *
+                                (1 + 0x1p-40) + dd::TanQuotientError;
+    return dd::RoundsUniquelyToExtended(tan, std::fabs(tan.hi) * relative, result);
+}
+
+// log10 x = (20 log10 x) / 20 for a normal x other than 1.
+FILTER_WITH_FMA bool FastLog10(double x, ExtendedBits& result) {
+    if (!(x >= 0x1p-1022 && x <= 0x1.fffffffffffffp+1023 && x != 1)) return false;
+    const DoubleDouble decibels = dd::AccurateDecibels(x);
+    const DoubleDouble v = dd::DividedBy(dd::FastTwoSum(decibels.hi, decibels.lo), 20);
+    return dd::RoundsUniquelyToExtended(v, std::fabs(v.hi) * dd::Log10Error, result);
+}
+
+template <class Fast>
+ExtendedBits Evaluate(mp::Function function, double x, Fast fast) {
+    ExtendedBits result;
+    if (mp::SettledWithoutEvaluation(function, x, result)) return result;
+    if (dd::FastPathsAvailable() && fast(x, result)) return result;
+    return mp::CorrectlyRounded(function, x);
+}
+
+}  // namespace
+
+ExtendedBits Exp10(double y) { return Evaluate(mp::Function::Exp10, y, FastExp10); }
+ExtendedBits Tan(double x) { return Evaluate(mp::Function::Tan, x, FastTan); }
+ExtendedBits Cos(double x) { return Evaluate(mp::Function::Cos, x, FastCos); }
+ExtendedBits Sin(double x) { return Evaluate(mp::Function::Sin, x, FastSin); }
+ExtendedBits Log10(double x) { return Evaluate(mp::Function::Log10, x, FastLog10); }
+
+}  // namespace filter::cr
