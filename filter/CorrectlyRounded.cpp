@@ -19,16 +19,15 @@ namespace {
 
 using dd::DoubleDouble;
 
-// 10^y within Exp10Error of itself, for |y| up to 32, the domain the kernel's bound is shown on.
 FILTER_WITH_FMA bool FastExp10(double y, ExtendedBits& result) {
-    if (!(std::fabs(y) <= 32)) return false;
+    if (!(std::fabs(y) <= dd::Exp10High)) return false;
     const DoubleDouble v = dd::AccurateExp10(y);
     return dd::RoundsUniquelyToExtended(v, v.hi * dd::Exp10Error, result);
 }
 
 FILTER_WITH_FMA bool InPreciseSinCosDomain(double x) {
     const double magnitude = std::fabs(x);
-    return magnitude >= dd::PreciseSinCosLow && magnitude < dd::PreciseSinCosHigh;
+    return magnitude >= dd::PreciseSinCosLow && magnitude < 0x1p53;
 }
 
 // The error bound of PreciseSinCos's sine: relative near zero, else absolute.
@@ -39,15 +38,15 @@ FILTER_WITH_FMA double SinError(DoubleDouble sin, bool nearZero) {
 FILTER_WITH_FMA bool FastSin(double x, ExtendedBits& result) {
     if (!InPreciseSinCosDomain(x)) return false;
     bool nearZero;
-    const DoubleDouble v = dd::PreciseSinCos(x, nearZero).sin;
-    return dd::RoundsUniquelyToExtended(v, SinError(v, nearZero), result);
+    dd::SinCos v;
+    return dd::PreciseSinCos(x, v, nearZero) && dd::RoundsUniquelyToExtended(v.sin, SinError(v.sin, nearZero), result);
 }
 
 FILTER_WITH_FMA bool FastCos(double x, ExtendedBits& result) {
     if (!InPreciseSinCosDomain(x)) return false;
     bool nearZero;
-    const DoubleDouble v = dd::PreciseSinCos(x, nearZero).cos;
-    return dd::RoundsUniquelyToExtended(v, dd::PreciseSinCosError, result);
+    dd::SinCos v;
+    return dd::PreciseSinCos(x, v, nearZero) && dd::RoundsUniquelyToExtended(v.cos, dd::PreciseSinCosError, result);
 }
 
 // tan x = sin x / cos x: the relative errors of the two add, and the quotient's own; the margin is
@@ -56,7 +55,8 @@ FILTER_WITH_FMA bool FastCos(double x, ExtendedBits& result) {
 FILTER_WITH_FMA bool FastTan(double x, ExtendedBits& result) {
     if (!InPreciseSinCosDomain(x)) return false;
     bool nearZero;
-    const dd::SinCos v = dd::PreciseSinCos(x, nearZero);
+    dd::SinCos v;
+    if (!dd::PreciseSinCos(x, v, nearZero)) return false;
     const DoubleDouble tan = dd::Quotient(v.sin, v.cos);
     const double sinError = SinError(v.sin, nearZero);
     // (1 + 2^-40) covers the roundings of the margin's own arithmetic.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filter/MultiPrecisionConstants.h"
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/Tables.h"
 
@@ -48,6 +49,7 @@ inline constexpr double SinCosError = 0x1p-70;
 // For |x| <= pi/256 (k = 0) the sine's error is all in its series, relative to it: the tail's
 // rounding, 2^-51 r^4/120 <= 2^-83.3 of it, and 2^-100 for the rest; PreciseSinNearZeroError
 // allows four times that.
+// From PreciseSinCosHigh on, the reduction by pi/2 comes first, within 2^-104 of r.
 inline constexpr double PreciseSinCosLow = 0x1p-32;
 inline constexpr double PreciseSinCosHigh = 0x1p12;
 inline constexpr double PreciseSinCosError = 0x1p-87;
@@ -58,10 +60,14 @@ inline constexpr double PreciseSinNearZeroError = 0x1p-81;
 // of low-order terms) adds below 2^-103; TanQuotientError allows eight times that.
 inline constexpr double TanQuotientError = 0x1p-100;
 
-// AccurateExp10, relative to the value. Its terms are carried to about 2^-100 (the table entries
-// to 2^-106, y log2 10 to 2^-104 of t) but for the polynomial's tail, rounded in double; measured
-// against 113-bit values the error stays below 2^-75. The bound allows 2^-67, far above it.
-inline constexpr double Exp10Error = 0x1p-67;
+// AccurateExp10, relative to the value, for |y| <= Exp10High. Its terms are carried to about
+// 2^-100 (the table entries to 2^-106, y log2 10 to 2^-104 of t, which for |t| < 1000 moves the
+// value by 2^-94 of it) but for the polynomial's tail: w^3/6 and beyond, below 2^-24.8, rounded in
+// double and then times the table entry, 2^-77.8 for each of the two roundings and a few smaller
+// ones, 2^-76 in all. Measured against the slow path, the error stays below 2^-75.5; the bound
+// allows 2^-73, five times that. Up to 300, 10^y and its scale stay normal doubles.
+inline constexpr double Exp10High = 300;
+inline constexpr double Exp10Error = 0x1p-73;
 
 // AccurateDecibels, relative to the value. The table and the octaves are carried to 2^-106, and
 // ln(1 + t), below 0.049 beside at least 0.067 from them, to 2^-70 of itself; measured against
@@ -166,19 +172,93 @@ FILTER_WITH_FMA inline DoubleDouble DividedBy(DoubleDouble x, double d) {
     return FastTwoSum(q, lo);
 }
 
-// sin x and cos x for PreciseSinCosLow <= |x| < PreciseSinCosHigh, each within PreciseSinCosError of
-// the true value (the sine within PreciseSinNearZeroError of itself where `nearZero` is set), for
-// the correctly rounded functions, whose 64-bit rounding needs some twenty bits more than
+// The reduction of a large argument, 2^12 <= |x| < 2^53, by pi/2 (Payne and Hanek's): |x| 2/pi =
+// K + f with |f| <= 1/2, from the 53-bit significand of x times the first three limbs of 2/pi
+// (MultiPrecisionConstants.h) in integer arithmetic, exact but for the constant's truncation, below
+// 2^-192 of 2/pi and so below 2^-139 in f. f keeps at least 128 - 61 good bits for a double below
+// 2^53, whose |f| is never below 2^-62 (the slow path's reduction, which checks, handles what is
+// closer, from f below 2^-64 here). Gives false then; else x = quadrant pi/2 + r (mod 2 pi) with r
+// = f pi/2 in double-double, within 2^-103 of it relative to it.
+struct ReducedByQuadrant {
+    int quadrant;
+    DoubleDouble r;
+};
+
+FILTER_WITH_FMA inline bool ReduceLarge(double x, ReducedByQuadrant& reduced) {
+    __extension__ typedef unsigned __int128 U128;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t m = (bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52);
+    const int s = 1075 - static_cast<int>((bits >> 52) & 0x7FF);  // |x| = m 2^-s, 0 <= s <= 40
+    using cr::mp::constants::TwoOverPi;
+    constexpr int Top = cr::mp::constants::TwoOverPiLimbs - 1;  // the first fraction limb
+    // m (c2 2^-64 + c1 2^-128 + c0 2^-192) as p3 p2 p1 p0, units of 2^-192.
+    const U128 a0 = static_cast<U128>(m) * TwoOverPi[Top - 2];
+    const U128 a1 = static_cast<U128>(m) * TwoOverPi[Top - 1];
+    const U128 a2 = static_cast<U128>(m) * TwoOverPi[Top];
+    const U128 t1 = (a0 >> 64) + static_cast<std::uint64_t>(a1);
+    const U128 t2 = (t1 >> 64) + (a1 >> 64) + static_cast<std::uint64_t>(a2);
+    const std::uint64_t p0 = static_cast<std::uint64_t>(a0), p1 = static_cast<std::uint64_t>(t1);
+    const std::uint64_t p2 = static_cast<std::uint64_t>(t2);
+    const std::uint64_t p3 = static_cast<std::uint64_t>((t2 >> 64) + (a2 >> 64));
+    // |x| 2/pi = (p3 p2 p1 p0) 2^(-192 - s): K = p3 >> s, and the fraction's three limbs from 2^-1 down.
+    std::uint64_t k = s == 0 ? p3 : p3 >> s;
+    std::uint64_t f0 = s == 0 ? p2 : (p3 << (64 - s)) | (p2 >> s);
+    std::uint64_t f1 = s == 0 ? p1 : (p2 << (64 - s)) | (p1 >> s);
+    std::uint64_t f2 = s == 0 ? p0 : (p1 << (64 - s)) | (p0 >> s);
+    bool negative = std::signbit(x);
+    if (f0 >> 63 != 0) {  // f >= 1/2: the next quadrant is nearer, f - 1 = -(2^192 - f) 2^-192
+        ++k;
+        negative = !negative;
+        f2 = ~f2 + 1;
+        f1 = ~f1 + (f2 == 0 ? 1 : 0);
+        f0 = ~f0 + (f2 == 0 && f1 == 0 ? 1 : 0);
+    }
+    if (f0 == 0) return false;
+    const int lz = std::countl_zero(f0);  // at least 1
+    const std::uint64_t g0 = (f0 << lz) | (f1 >> (64 - lz));
+    const std::uint64_t g1 = (f1 << lz) | (f2 >> (64 - lz));
+    // |f| 2^lz = g0 2^-64 + g1 2^-128: its top 53 bits exactly, the next 75 rounded once.
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - lz) << 52);  // 2^-lz
+    const double fHi = static_cast<double>(g0 >> 11) * 0x1p-53 * scale;
+    const double fLo = (static_cast<double>(g0 & 0x7FF) * 0x1p-64 + static_cast<double>(g1) * 0x1p-128) * scale;
+    const DoubleDouble product = TwoProduct(fHi, tables::PiOverTwoHi);
+    DoubleDouble r = FastTwoSum(product.hi, product.lo + (fHi * tables::PiOverTwoLo + fLo * tables::PiOverTwoHi));
+    if (negative) r = Negated(r);
+    const std::uint64_t quadrant = std::signbit(x) ? 0 - k : k;
+    reduced = {static_cast<int>(quadrant & 3), r};
+    return true;
+}
+
+// sin x and cos x for PreciseSinCosLow <= |x| < 2^53, each within PreciseSinCosError of the true
+// value (the sine within PreciseSinNearZeroError of itself where `nearZero` is set), for the
+// correctly rounded functions, whose 64-bit rounding needs some twenty bits more than
 // AccurateSinCos gives. The same reduction and table, with the leading terms of both series carried
 // in double-double:
 //   sin r = r - r^3/6 + r^5/120 - ...,   cos r = 1 + u, u = -r^2/2 + r^4/24 - r^6/720 + ...
-FILTER_WITH_FMA inline SinCos PreciseSinCos(double x, bool& nearZero) {
-    const double k = NearbyInt(x * tables::InversePiOver128);
-    nearZero = k == 0;
-    const double r1 = x - k * tables::PiOver128Hi;
-    const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
-    const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * tables::PiOver128Lo);
-    const double rh = r.hi, rl = r.lo;
+// Large arguments are reduced by pi/2 first (ReduceLarge), then by pi/128 as the others; gives
+// false for the rare large argument that ReduceLarge leaves to the slow path.
+FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, bool& nearZero) {
+    double k, rh, rl;
+    if (std::fabs(x) < PreciseSinCosHigh) {
+        k = NearbyInt(x * tables::InversePiOver128);
+        nearZero = k == 0;
+        const double r1 = x - k * tables::PiOver128Hi;
+        const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
+        const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * tables::PiOver128Lo);
+        rh = r.hi;
+        rl = r.lo;
+    } else {
+        ReducedByQuadrant reduced;
+        if (!ReduceLarge(x, reduced)) return false;
+        nearZero = false;
+        const double j = NearbyInt(reduced.r.hi * tables::InversePiOver128);  // |j| <= 32
+        const double r1 = reduced.r.hi - j * tables::PiOver128Hi;
+        const DoubleDouble r2 = TwoSum(r1, -(j * tables::PiOver128Mid));
+        const DoubleDouble r = TwoSum(r2.hi, (r2.lo + reduced.r.lo) - j * tables::PiOver128Lo);
+        rh = r.hi;
+        rl = r.lo;
+        k = 64 * reduced.quadrant + j;
+    }
 
     // The series in rh, and rl (below 2^-60) to first order: rl cos rh in the sine, -rl sin rh in
     // u, each to its r^4 term.
@@ -217,7 +297,8 @@ FILTER_WITH_FMA inline SinCos PreciseSinCos(double x, bool& nearZero) {
                          ((a.cosHi * u.lo + a.cosLo * u.hi) + (c1.lo + c3.lo));
     const DoubleDouble cosValue = FastTwoSum(c3.hi, cosLo);
 
-    return InQuadrant(k, sinValue, cosValue);
+    value = InQuadrant(k, sinValue, cosValue);
+    return true;
 }
 
 // The quotient x / y in double-double, within TanQuotientError of it relative to it (beside the
@@ -228,7 +309,7 @@ FILTER_WITH_FMA inline DoubleDouble Quotient(DoubleDouble x, DoubleDouble y) {
     return FastTwoSum(q, residual / y.hi);
 }
 
-// 10^y for 2^-1022 <= |y| <= 32, within Exp10Error of the value relative to it.
+// 10^y for 2^-1022 <= |y| <= Exp10High, within Exp10Error of the value relative to it.
 //
 // 10^y = 2^t with t = y log2 10 = m + j/64 + r, |r| <= 1/128: 2^m 2^(j/64) e^w with w = r ln 2.
 FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {

@@ -29,6 +29,8 @@ double ErrorOf(dd::DoubleDouble v, const std::array<double, 3>& reference) {
     return ((v.hi - reference[0]) + (v.lo - reference[1])) - reference[2];
 }
 
+double Uniform(std::mt19937_64& rng) { return std::uniform_real_distribution<double>(0, 1)(rng); }
+
 double Log2(double error) { return error == 0 ? -INFINITY : std::log2(error); }
 
 // Arguments over the sine and cosine kernels' domain: log-uniform magnitudes, and points next to the
@@ -46,7 +48,7 @@ double SinCosArgument(std::mt19937_64& rng, int i, double lowExponent) {
 }
 
 FILTER_WITH_FMA dd::SinCos SinCosOf(double x) { return dd::AccurateSinCos(x); }
-FILTER_WITH_FMA dd::SinCos PreciseSinCosOf(double x, bool& nearZero) { return dd::PreciseSinCos(x, nearZero); }
+FILTER_WITH_FMA bool PreciseSinCosOf(double x, dd::SinCos& v, bool& nearZero) { return dd::PreciseSinCos(x, v, nearZero); }
 FILTER_WITH_FMA dd::DoubleDouble Exp10Of(double y) { return dd::AccurateExp10(y); }
 FILTER_WITH_FMA dd::DoubleDouble Log10Of(double m) {
     const dd::DoubleDouble decibels = dd::AccurateDecibels(m);
@@ -75,10 +77,12 @@ TEST(FastBounds, PreciseSineAndCosineKernelIsWithinItsErrors) {
     std::mt19937_64 rng(17);
     double worst = 0, worstNearZero = 0;
     for (int i = 0; i < 60000; ++i) {
-        const double x = SinCosArgument(rng, i, -32);
-        if (!(std::fabs(x) >= dd::PreciseSinCosLow && std::fabs(x) < dd::PreciseSinCosHigh)) continue;
+        const double x = i % 5 == 4 ? std::exp2(12 + 41 * Uniform(rng)) * (rng() & 1 ? 1 : -1)  // reduced by pi/2 first
+                                    : SinCosArgument(rng, i, -32);
+        if (!(std::fabs(x) >= dd::PreciseSinCosLow)) continue;
         bool nearZero;
-        const dd::SinCos v = PreciseSinCosOf(x, nearZero);
+        dd::SinCos v;
+        if (!PreciseSinCosOf(x, v, nearZero)) continue;
         const double sinError = ErrorOf(v.sin, Reference(Function::Sin, x));
         worst = std::fmax(worst, std::fmax(std::fabs(sinError), std::fabs(ErrorOf(v.cos, Reference(Function::Cos, x)))));
         if (nearZero) worstNearZero = std::fmax(worstNearZero, std::fabs(sinError / v.sin.hi));
@@ -96,8 +100,9 @@ TEST(FastBounds, PowerAndLogarithmKernelsAreWithinTheirRelativeErrors) {
     double worstExp10 = 0;
     double worstLog10 = 0;
     for (int i = 0; i < 60000; ++i) {
-        const double y = i % 3 == 0 ? std::exp2(-66 + 70 * unit(rng)) * (rng() & 1 ? 1 : -1)
+        const double y = i % 3 == 0 ? std::exp2(-66 + 74.2 * unit(rng)) * (rng() & 1 ? 1 : -1)
                                     : (unit(rng) * 2 - 1) * (i % 3 == 1 ? 32 : 2.5);
+        if (!(std::fabs(y) <= dd::Exp10High)) continue;
         const std::array<double, 3> power = Reference(Function::Exp10, y);
         worstExp10 = std::fmax(worstExp10, std::fabs(ErrorOf(Exp10Of(y), power) / power[0]));
         const double m = i % 2 ? std::exp2(-1000 + 2000 * unit(rng)) : 0.5 + 1.5 * unit(rng);
