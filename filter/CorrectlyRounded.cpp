@@ -30,38 +30,33 @@ FILTER_WITH_FMA bool InPreciseSinCosDomain(double x) {
     return magnitude >= dd::PreciseSinCosLow && magnitude < 0x1p53;
 }
 
-// The error bound of PreciseSinCos's sine: relative near zero, else absolute.
-FILTER_WITH_FMA double SinError(DoubleDouble sin, bool nearZero) {
-    return nearZero ? std::fabs(sin.hi) * dd::PreciseSinNearZeroError : dd::PreciseSinCosError;
-}
-
 FILTER_WITH_FMA bool FastSin(double x, ExtendedBits& result) {
     if (!InPreciseSinCosDomain(x)) return false;
-    bool nearZero;
     dd::SinCos v;
-    return dd::PreciseSinCos(x, v, nearZero) && dd::RoundsUniquelyToExtended(v.sin, SinError(v.sin, nearZero), result);
+    dd::SinCosErrors errors;
+    return dd::PreciseSinCos(x, v, errors) && dd::RoundsUniquelyToExtended(v.sin, errors.sin, result);
 }
 
 FILTER_WITH_FMA bool FastCos(double x, ExtendedBits& result) {
     if (!InPreciseSinCosDomain(x)) return false;
-    bool nearZero;
     dd::SinCos v;
-    return dd::PreciseSinCos(x, v, nearZero) && dd::RoundsUniquelyToExtended(v.cos, dd::PreciseSinCosError, result);
+    dd::SinCosErrors errors;
+    return dd::PreciseSinCos(x, v, errors) && dd::RoundsUniquelyToExtended(v.cos, errors.cos, result);
 }
 
 // tan x = sin x / cos x: the relative errors of the two add, and the quotient's own; the margin is
-// |tan x| times their sum, es / |sin x| + ec / |cos x| + TanQuotientError. Near the poles and the
-// zeros away from 0 that sum grows large and the slow path takes over.
+// |tan x| times their sum, es / |sin x| + ec / |cos x| + TanQuotientError. Where neither is near
+// zero that is about 2^-86; near the zeros away from 0 and near the poles it grows large and the
+// slow path takes over, but for those next to a multiple of pi/2 the kernel's relative bound holds.
 FILTER_WITH_FMA bool FastTan(double x, ExtendedBits& result) {
     if (!InPreciseSinCosDomain(x)) return false;
-    bool nearZero;
     dd::SinCos v;
-    if (!dd::PreciseSinCos(x, v, nearZero)) return false;
+    dd::SinCosErrors errors;
+    if (!dd::PreciseSinCos(x, v, errors)) return false;
     const DoubleDouble tan = dd::Quotient(v.sin, v.cos);
-    const double sinError = SinError(v.sin, nearZero);
     // (1 + 2^-40) covers the roundings of the margin's own arithmetic.
-    const double relative = (sinError / std::fabs(v.sin.hi) + dd::PreciseSinCosError / std::fabs(v.cos.hi)) *
-                                (1 + 0x1p-40) + dd::TanQuotientError;
+    const double relative =
+        (errors.sin / std::fabs(v.sin.hi) + errors.cos / std::fabs(v.cos.hi)) * (1 + 0x1p-40) + dd::TanQuotientError;
     return dd::RoundsUniquelyToExtended(tan, std::fabs(tan.hi) * relative, result);
 }
 

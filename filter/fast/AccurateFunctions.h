@@ -46,9 +46,10 @@ inline constexpr double SinCosError = 0x1p-70;
 // r^5/120 - r^7/5040 ... below 2^-38.7 and r^6/720 ... below 2^-47, in double with four roundings
 // (2^-89.7 and 2^-98); the table entries (2^-106) and the roundings of the low-order sums (about
 // 2^-104). Below 2^-89.3 in all; the bound allows five times that.
-// For |x| <= pi/256 (k = 0) the sine's error is all in its series, relative to it: the tail's
-// rounding, 2^-51 r^4/120 <= 2^-83.3 of it, and 2^-100 for the rest; PreciseSinNearZeroError
-// allows four times that.
+// Where the remainder r is the whole of the reduction (no table entry), +-sin r has its error all in
+// its series, relative to it: the tail's rounding, 2^-51 r^4/120 <= 2^-83.3 of it, and 2^-100 for
+// the rest, the reduction's included (none for |x| <= pi/256, 2^-103 by pi/2); the bound allows
+// four times that.
 // From PreciseSinCosHigh on, the reduction by pi/2 comes first, within 2^-104 of r.
 inline constexpr double PreciseSinCosLow = 0x1p-32;
 inline constexpr double PreciseSinCosHigh = 0x1p12;
@@ -229,19 +230,25 @@ FILTER_WITH_FMA inline bool ReduceLarge(double x, ReducedByQuadrant& reduced) {
     return true;
 }
 
-// sin x and cos x for PreciseSinCosLow <= |x| < 2^53, each within PreciseSinCosError of the true
-// value (the sine within PreciseSinNearZeroError of itself where `nearZero` is set), for the
-// correctly rounded functions, whose 64-bit rounding needs some twenty bits more than
-// AccurateSinCos gives. The same reduction and table, with the leading terms of both series carried
-// in double-double:
+// sin x and cos x for PreciseSinCosLow <= |x| < 2^53, for the correctly rounded functions, whose
+// 64-bit rounding needs some twenty bits more than AccurateSinCos gives; `errors` receives each one's
+// bound: PreciseSinCosError, or, for the one that is +-sin r of a remainder r below pi/256 (the
+// sine near zero, the cosine near its zeros), PreciseSinNearZeroError of itself. The same reduction
+// and table as AccurateSinCos, with the leading terms of both series carried in double-double:
 //   sin r = r - r^3/6 + r^5/120 - ...,   cos r = 1 + u, u = -r^2/2 + r^4/24 - r^6/720 + ...
-// Large arguments are reduced by pi/2 first (ReduceLarge), then by pi/128 as the others; gives
-// false for the rare large argument that ReduceLarge leaves to the slow path.
-FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, bool& nearZero) {
-    double k, rh, rl;
-    if (std::fabs(x) < PreciseSinCosHigh) {
-        k = NearbyInt(x * tables::InversePiOver128);
-        nearZero = k == 0;
+// Large arguments, and those next to a multiple of pi/2 (whose remainder needs more bits of pi
+// than pi/128 in three parts carries), are reduced by pi/2 first (ReduceLarge), then by pi/128 as
+// the others. Gives false for the rare argument that ReduceLarge leaves to the slow path.
+struct SinCosErrors {
+    double sin;
+    double cos;
+};
+
+FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, SinCosErrors& errors) {
+    double k = NearbyInt(x * tables::InversePiOver128);
+    double rh, rl;
+    bool sinRelative = k == 0;  // +-sin r is the sine (or, in odd quadrants, the cosine)
+    if (std::fabs(x) < PreciseSinCosHigh && (k == 0 || (static_cast<std::int64_t>(k) & 63) != 0)) {
         const double r1 = x - k * tables::PiOver128Hi;
         const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
         const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * tables::PiOver128Lo);
@@ -250,7 +257,6 @@ FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, bool& nearZer
     } else {
         ReducedByQuadrant reduced;
         if (!ReduceLarge(x, reduced)) return false;
-        nearZero = false;
         const double j = NearbyInt(reduced.r.hi * tables::InversePiOver128);  // |j| <= 32
         const double r1 = reduced.r.hi - j * tables::PiOver128Hi;
         const DoubleDouble r2 = TwoSum(r1, -(j * tables::PiOver128Mid));
@@ -258,6 +264,7 @@ FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, bool& nearZer
         rh = r.hi;
         rl = r.lo;
         k = 64 * reduced.quadrant + j;
+        sinRelative = j == 0;
     }
 
     // The series in rh, and rl (below 2^-60) to first order: rl cos rh in the sine, -rl sin rh in
@@ -298,6 +305,9 @@ FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, bool& nearZer
     const DoubleDouble cosValue = FastTwoSum(c3.hi, cosLo);
 
     value = InQuadrant(k, sinValue, cosValue);
+    const bool odd = (static_cast<std::int64_t>(k) >> 6 & 1) != 0;
+    errors.sin = sinRelative && !odd ? std::fabs(value.sin.hi) * PreciseSinNearZeroError : PreciseSinCosError;
+    errors.cos = sinRelative && odd ? std::fabs(value.cos.hi) * PreciseSinNearZeroError : PreciseSinCosError;
     return true;
 }
 

@@ -48,7 +48,9 @@ double SinCosArgument(std::mt19937_64& rng, int i, double lowExponent) {
 }
 
 FILTER_WITH_FMA dd::SinCos SinCosOf(double x) { return dd::AccurateSinCos(x); }
-FILTER_WITH_FMA bool PreciseSinCosOf(double x, dd::SinCos& v, bool& nearZero) { return dd::PreciseSinCos(x, v, nearZero); }
+FILTER_WITH_FMA bool PreciseSinCosOf(double x, dd::SinCos& v, dd::SinCosErrors& errors) {
+    return dd::PreciseSinCos(x, v, errors);
+}
 FILTER_WITH_FMA dd::DoubleDouble Exp10Of(double y) { return dd::AccurateExp10(y); }
 FILTER_WITH_FMA dd::DoubleDouble Log10Of(double m) {
     const dd::DoubleDouble decibels = dd::AccurateDecibels(m);
@@ -70,27 +72,33 @@ TEST(FastBounds, SineAndCosineKernelIsWithinSinCosError) {
     std::printf("sine and cosine kernel: largest error 2^%.1f\n", Log2(worst));
 }
 
-// The precise kernel: absolute errors everywhere, and the sine's relative error near zero, where
-// the tangent's margin relies on it.
+// The precise kernel: each result within the bound it gives, absolute or, for +-sin r next to a
+// zero, relative; measured as a fraction of that bound, which must stay below 1.
 TEST(FastBounds, PreciseSineAndCosineKernelIsWithinItsErrors) {
     if (!dd::FastPathsAvailable()) GTEST_FAIL() << "no fast path on this machine";
     std::mt19937_64 rng(17);
-    double worst = 0, worstNearZero = 0;
+    double worst = 0, worstRelative = 0;
+    int relative = 0;
     for (int i = 0; i < 60000; ++i) {
-        const double x = i % 5 == 4 ? std::exp2(12 + 41 * Uniform(rng)) * (rng() & 1 ? 1 : -1)  // reduced by pi/2 first
-                                    : SinCosArgument(rng, i, -32);
+        double x = SinCosArgument(rng, i, -32);
+        if (i % 5 == 4) x = std::exp2(12 + 41 * Uniform(rng)) * (rng() & 1 ? 1 : -1);  // reduced by pi/2 first
+        if (i % 7 == 6) x = static_cast<double>(rng() % 5000 + 1) * 1.5707963267948966;  // next to k pi/2
         if (!(std::fabs(x) >= dd::PreciseSinCosLow)) continue;
-        bool nearZero;
         dd::SinCos v;
-        if (!PreciseSinCosOf(x, v, nearZero)) continue;
-        const double sinError = ErrorOf(v.sin, Reference(Function::Sin, x));
-        worst = std::fmax(worst, std::fmax(std::fabs(sinError), std::fabs(ErrorOf(v.cos, Reference(Function::Cos, x)))));
-        if (nearZero) worstNearZero = std::fmax(worstNearZero, std::fabs(sinError / v.sin.hi));
+        dd::SinCosErrors errors;
+        if (!PreciseSinCosOf(x, v, errors)) continue;
+        const double sinShare = std::fabs(ErrorOf(v.sin, Reference(Function::Sin, x))) / errors.sin;
+        const double cosShare = std::fabs(ErrorOf(v.cos, Reference(Function::Cos, x))) / errors.cos;
+        const bool sinRelative = errors.sin != dd::PreciseSinCosError, cosRelative = errors.cos != dd::PreciseSinCosError;
+        relative += sinRelative || cosRelative ? 1 : 0;
+        worst = std::fmax(worst, std::fmax(sinRelative ? 0 : sinShare, cosRelative ? 0 : cosShare));
+        worstRelative = std::fmax(worstRelative, std::fmax(sinRelative ? sinShare : 0, cosRelative ? cosShare : 0));
     }
-    EXPECT_LE(worst, dd::PreciseSinCosError) << "largest error 2^" << Log2(worst);
-    EXPECT_LE(worstNearZero, dd::PreciseSinNearZeroError) << "largest relative error 2^" << Log2(worstNearZero);
-    std::printf("precise sine and cosine kernel: largest error 2^%.1f, relative near zero 2^%.1f\n", Log2(worst),
-                Log2(worstNearZero));
+    EXPECT_LE(worst, 1.0) << "largest error 2^" << Log2(worst * dd::PreciseSinCosError);
+    EXPECT_LE(worstRelative, 1.0) << "largest relative error 2^" << Log2(worstRelative * dd::PreciseSinNearZeroError);
+    EXPECT_GT(relative, 10000);
+    std::printf("precise sine and cosine kernel: largest error 2^%.1f, relative next to zeros 2^%.1f\n",
+                Log2(worst * dd::PreciseSinCosError), Log2(worstRelative * dd::PreciseSinNearZeroError));
 }
 
 TEST(FastBounds, PowerAndLogarithmKernelsAreWithinTheirRelativeErrors) {
