@@ -279,9 +279,12 @@ TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
     DuringNextRun([&seen] {
         WaitForTheDesigner();
         QTimer dismisser;
-        QObject::connect(&dismisser, &QTimer::timeout, [&seen] {
+        int ticksShown = 0;  // a loaded machine may show the box a tick or two before it is active
+        QObject::connect(&dismisser, &QTimer::timeout, [&seen, &ticksShown] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
+            if (QApplication::activeWindow() != box && ++ticksShown < 50) return;
+            ticksShown = 0;
             seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
                             box->icon(), box->standardButtons(), box->windowModality(),
                             box->parentWidget(), QApplication::activeWindow() == box});
