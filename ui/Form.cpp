@@ -1,6 +1,8 @@
 // The form over a top-level QWidget, and the loading of its description.
 #include "ui/Form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -41,9 +43,22 @@ QFont WindowFont() {
     return font;
 }
 
+namespace {
+
+// A form is a window with a caption bar to assistive technology, a frame, as a main window is;
+// a plain top-level widget would be an anonymous filler.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+    if (auto* form = qobject_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
 TForm::TForm(TApplication*)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    static const bool factoryInstalled = (QAccessible::installFactory(FormAccessible), true);
+    (void)factoryInstalled;
     setFont(WindowFont());
 }
 
