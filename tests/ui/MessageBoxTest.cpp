@@ -98,7 +98,8 @@ TEST(ApplicationShowsFaults, WhatAHandlerLetsOutWithNoHookOfTheProgram) {
 #endif
 #endif
 #ifdef BIQUAD_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps the count; its header does not come with every compiler.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 std::size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
 #else
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
