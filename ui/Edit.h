@@ -17,6 +17,8 @@
 
 namespace ui {
 
+class TEditAccessible;
+
 class TEdit : public QLineEdit {
     Q_OBJECT
 
@@ -45,6 +47,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What assistive technology is told of the field reads it through Qt's own members.
+    friend class TEditAccessible;
+
     // Qt's own members for what the layer has its own names for are out of the callers' reach:
     // every write goes through SetText (nothing for the same text, shown from its first
     // character) and every read through Text (UTF-8). The field stays a QLineEdit for the form,

@@ -1,6 +1,8 @@
 // The form over a top-level QWidget, and the loading of its description.
 #include "ui/Form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <QStringList>
 #include <algorithm>
 #include <stdexcept>
@@ -41,9 +44,22 @@ QFont WindowFont() {
     return font;
 }
 
+namespace {
+
+// A form is a window with a caption bar to assistive technology, a frame, as a main window is;
+// a plain top-level widget would be an anonymous filler.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+    if (auto* form = qobject_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
 TForm::TForm(TApplication*)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    static const bool factoryInstalled = (QAccessible::installFactory(FormAccessible), true);
+    (void)factoryInstalled;
     setFont(WindowFont());
 }
 
@@ -155,10 +171,41 @@ void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownBefore_ || event->spontaneous()) return;
     shownBefore_ = true;
+    if (QWindow* window = windowHandle()) {
+        window->installEventFilter(this);
+        centreWhenExposed_ = true;
+    }
     CentreOnScreen();
     FocusFirstTabStop();
 }
 
+// Qt keeps the window's pixels and shows them again when the window is uncovered or restored,
+// without a paint; but a paint there is what shows the plot as the design now stands (after a
+// faulted recalculation, which leaves the plot unpainted, the two differ). So every exposure and
+// every restoring repaints the window.
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        if (centreWhenExposed_) {
+            // A window manager frames the window once it is mapped; before, the frame was unknown
+            // and the client area was centred instead of the outer frame.
+            centreWhenExposed_ = false;
+            CentreOnScreen();
+        }
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized)) update();
+}
+
+// The outer frame, caption bar included, in the middle of the screen. The position set is the
+// frame's: where the frame is not known yet, the client area goes there, and the next call, when
+// the window is exposed, moves the frame into place.
 void TForm::CentreOnScreen() {
     const QScreen* screen = this->screen();
     if (!screen) return;

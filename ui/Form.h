@@ -78,6 +78,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -104,6 +106,8 @@ private:
     std::vector<PublishedHandler> handlers_;
     std::vector<QWidget*> tabOrder_;
     bool shownBefore_ = false;
+    // Centred once more when first exposed: only then does a window manager's frame count.
+    bool centreWhenExposed_ = false;
 };
 
 }  // namespace ui

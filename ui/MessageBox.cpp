@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <utility>
@@ -34,11 +35,13 @@ void ShowQMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(QMessageBox::Critical, ToQString(request.Caption), ToQString(request.Text),
                     QMessageBox::Ok, request.Owner);
     box.setWindowModality(request.ApplicationModal ? Qt::ApplicationModal : Qt::NonModal);
-    if (request.Foreground) {
-        box.show();
-        box.raise();
-        box.activateWindow();
-    }
+    box.setDefaultButton(QMessageBox::Ok);
+    // The box takes the keyboard as it opens, so one Return closes it. A window manager would
+    // activate it; without one, nothing else does, and the keys go on to the window beneath.
+    box.show();
+    if (request.Foreground) box.raise();
+    box.activateWindow();
+    box.button(QMessageBox::Ok)->setFocus(Qt::ActiveWindowFocusReason);
     box.exec();
     if (previouslyActive && previouslyActive->isVisible()) previouslyActive->activateWindow();
 }

@@ -26,6 +26,16 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+QIcon TStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const {
+    // An option may ask for another look (a state, a size); those are made afresh.
+    if (option != nullptr) return QProxyStyle::standardIcon(standardIcon, option, widget);
+    auto kept = standardIcons_.find(standardIcon);
+    if (kept == standardIcons_.end()) {
+        kept = standardIcons_.emplace(standardIcon, QProxyStyle::standardIcon(standardIcon, nullptr, widget)).first;
+    }
+    return kept->second;
+}
+
 // The panel is drawn on a layer of the device's own format, filled with the colour found beneath
 // it, under the same coordinates up to a whole-pixel shift, so every pixel comes out as it would
 // on the device; the copy then replaces opaque pixels with opaque pixels one to one.

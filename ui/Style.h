@@ -7,11 +7,13 @@
 // image whose pixels the copy addresses one to one; everywhere else the panel is drawn.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QRgb>
 #include <QSize>
+#include <map>
 #include <vector>
 
 namespace ui {
@@ -23,6 +25,12 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+
+    // One icon for each standard pixmap, made once. Fusion makes a new icon on every call, and
+    // Qt's pixmap cache keeps the pixmaps of every icon drawn by the icon's own key: each message
+    // box left its icon's pixmaps, about 2 KB, behind in the cache.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     // How many panels were copied rather than drawn. Only tests read it: a comparison of copied
     // and drawn pixels proves nothing unless it shows that copies were made.
@@ -45,6 +53,7 @@ private:
 
     bool CopyPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
+    mutable std::map<StandardPixmap, QIcon> standardIcons_;
     mutable std::vector<KeptPanel> kept_;
     mutable int copiedPanels_ = 0;
 };

@@ -101,6 +101,9 @@ void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
             NameFromCaption(labels[static_cast<std::size_t>(field.Caption - 1)]->Caption());
         edit->setAccessibleName(ui::ToQString(name + std::string(field.Suffix)));
         edit->setAccessibleDescription(ui::ToQString(field.Description));
+        // A caption labels the field beside it (the code fields share their row's caption, and a
+        // label names one field). The captions hold no mnemonic, so this gives no keyboard access.
+        if (field.Suffix.empty()) labels[static_cast<std::size_t>(field.Caption - 1)]->setBuddy(edit);
     }
     plot.setAccessibleName(QStringLiteral("Magnitude response"));
 }

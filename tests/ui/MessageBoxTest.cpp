@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <malloc.h>
 #include <stdexcept>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,58 @@ TEST(ApplicationShowsFaults, WhatAHandlerLetsOutWithNoHookOfTheProgram) {
     ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
     EXPECT_EQ(BoxRecorder::Requests().front().Text, "Floating point overflow.");
     EXPECT_EQ(BoxRecorder::Requests().front().Caption, Application->Title());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BIQUAD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BIQUAD_ASAN 1
+#endif
+#endif
+#ifdef BIQUAD_ASAN
+// The sanitizer's allocator keeps the count; its header does not come with every compiler.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+#endif
+
+// Real fault boxes, each closed with its OK button once it has been painted on the screen.
+void ShowRealFaultBoxes(QWidget& owner, int count) {
+    for (int i = 0; i < count; ++i) {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                box->repaint();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        ShowFault(std::runtime_error("Floating point overflow"), "Caption", &owner);
+    }
+}
+
+// Opening and closing a box leaves nothing behind: the heap in use after many boxes is what it was
+// after the first few, which fill Qt's caches once. (On X each box window once left its icon's
+// pixmaps in Qt's pixmap cache, 2 KB a box; the X library still keeps a few bytes a request for a
+// while, which the bound allows for. Desktop.MessageBoxesLeaveNothingOnTheHeap runs this on X.)
+TEST(RealFaultBox, LeavesNothingOnTheHeap) {
+    QWidget owner;
+    owner.resize(200, 100);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ShowRealFaultBoxes(owner, 40);
+    test_support::FlushEvents();
+    const std::size_t before = HeapInUse();
+    constexpr int Count = 400;
+    ShowRealFaultBoxes(owner, Count);
+    test_support::FlushEvents();
+    const std::size_t after = HeapInUse();
+    const double perBox = (double(after) - double(before)) / Count;
+    std::printf("heap in use after 40 boxes %zu bytes, after %d more %zu: %.1f bytes a box\n", before, Count,
+                after, perBox);
+    EXPECT_LT(perBox, 256.0);
 }
 
 // Keeps the boxes whose text starts with "keep", and lets the others through.

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QExposeEvent>
+#include <QWindow>
 #include <QFontMetrics>
 #include <QImage>
 #include <QScreen>
@@ -302,6 +304,33 @@ TEST_F(DesignerWindow, OutputsAreWrittenInEmissionOrderThenThePlotInvalidated) {
     EXPECT_EQ(written, std::vector<int>(EmissionOrder.begin(), EmissionOrder.end()));
     FlushEvents();
     EXPECT_EQ(paints, 1);
+}
+
+// A faulted run leaves the plot unpainted; uncovering the window (an exposure) and restoring it
+// from its minimised state each paint it again, from the design as the fault left it.
+TEST_F(DesignerWindow, ExposureAndRestoringRepaintThePlotFromTheFaultedDesign) {
+    ShowAndActivate();
+    std::vector<double> paintedFc;
+    form.Bode->OnPaint = [&paintedFc](ui::TObject*) { paintedFc.push_back(filter::FilterState.Fc); };
+    FlushEvents();
+    paintedFc.clear();
+    Edit(3)->SetText("1e21");
+    FlushEvents();
+    ASSERT_EQ(faults.Messages().size(), 1u);
+    EXPECT_TRUE(paintedFc.empty()) << "a faulted run does not invalidate the plot";
+
+    QExposeEvent uncovered(QRegion(form.rect()));
+    QCoreApplication::sendEvent(form.windowHandle(), &uncovered);
+    FlushEvents();
+    EXPECT_EQ(paintedFc, std::vector<double>{1e21});
+
+    form.showMinimized();
+    FlushEvents();
+    paintedFc.clear();
+    form.showNormal();
+    FlushEvents();
+    ASSERT_FALSE(paintedFc.empty());
+    for (double fc : paintedFc) EXPECT_EQ(fc, 1e21);
 }
 
 // A run that faults while producing its k-th output leaves outputs 1 ... k-1 with their new
