@@ -185,19 +185,30 @@ void TForm::showEvent(QShowEvent* event) {
 // every restoring repaints the window.
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-        if (centreWhenExposed_) {
-            // A window manager frames the window once it is mapped; before, the frame was unknown
-            // and the client area was centred instead of the outer frame.
-            centreWhenExposed_ = false;
-            CentreOnScreen();
-        }
+        CentreOnceTheFrameIsKnown();
         update();
     }
     return QWidget::eventFilter(watched, event);
 }
 
+// A window manager frames the window once it is mapped, and tells its frame's size a moment later,
+// sometimes after the first exposure; before, the client area was centred instead of the outer
+// frame. So the first exposure, move and activation after the frame is known centre it once more.
+// Without a window manager the frame never differs from the client area and nothing moves.
+void TForm::CentreOnceTheFrameIsKnown() {
+    if (!centreWhenExposed_ || frameGeometry().size() == geometry().size()) return;
+    centreWhenExposed_ = false;
+    CentreOnScreen();
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    CentreOnceTheFrameIsKnown();
+}
+
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) CentreOnceTheFrameIsKnown();
     if (event->type() != QEvent::WindowStateChange) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized)) update();

@@ -78,6 +78,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -90,6 +91,7 @@ private:
     QWidget* CreateControl(const ControlDescription& row);
     const TNotifyEvent& Handler(std::string_view name) const;
     void CentreOnScreen();
+    void CentreOnceTheFrameIsKnown();
     void FocusFirstTabStop();
 
     struct PublishedReference {
