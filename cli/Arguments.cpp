@@ -2,23 +2,19 @@
 // that they make one command.
 #include "cli/Arguments.h"
 
+#include <cmath>
 #include <optional>
+
+#include "cli/Strict.h"
+#include "filter/ValueText.h"
 
 namespace cli {
 
 namespace {
 
-// An argument quoted in a one-line message: control characters would break the line.
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-    quoted += "'";
-    return quoted;
-}
-
 struct Collected {
-    bool batch = false, response = false, help = false, version = false;
-    std::optional<std::string_view> format, frequencies;
+    bool batch = false, response = false, help = false, version = false, strict = false, rawWords = false;
+    std::optional<std::string_view> format, frequencies, tolerance;
     std::vector<std::string_view> texts;
     std::string error;  // the first one found
 };
@@ -45,13 +41,16 @@ Collected Collect(const std::vector<std::string_view>& args) {
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) value = arg.substr(equals + 1);
 
-        if (name == "help" || name == "version" || name == "batch" || name == "response") {
+        if (name == "help" || name == "version" || name == "batch" || name == "response" || name == "strict" ||
+            name == "raw-words") {
             if (value) Fail(c, "--" + std::string(name) + " takes no value");
             (name == "help"      ? c.help
              : name == "version" ? c.version
              : name == "batch"   ? c.batch
+             : name == "strict"  ? c.strict
+             : name == "raw-words" ? c.rawWords
                                  : c.response) = true;
-        } else if (name == "format" || name == "freq") {
+        } else if (name == "format" || name == "freq" || name == "tolerance") {
             if (!value) {
                 if (i + 1 == args.size()) {
                     Fail(c, "--" + std::string(name) + " needs a value");
@@ -59,7 +58,7 @@ Collected Collect(const std::vector<std::string_view>& args) {
                 }
                 value = args[++i];
             }
-            (name == "format" ? c.format : c.frequencies) = value;
+            (name == "format" ? c.format : name == "freq" ? c.frequencies : c.tolerance) = value;
         } else {
             Fail(c, "unknown option " + Quoted(arg));
         }
@@ -115,6 +114,18 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
         if (!format) return UsageError(a, "unknown format " + Quoted(*c.format) + " (text, tsv, json or c)");
         a.format = *format;
     }
+    a.strict = c.strict;
+    if (c.tolerance) {
+        if (!c.strict) return UsageError(a, "--tolerance goes with --strict");
+        const double tolerance = filter::ParseNumber(*c.tolerance);
+        if (!IsNumberText(*c.tolerance) || !(tolerance >= 0) || !std::isfinite(tolerance))
+            return UsageError(a, "--tolerance needs a number of dB of 0 or more, not " + Quoted(*c.tolerance));
+        a.toleranceDb = tolerance;
+    }
+    if (c.rawWords) {
+        if (a.format != formats::Format::C) return UsageError(a, "--raw-words goes with --format=c");
+        a.words = formats::CWords::Raw;
+    }
 
     if (a.command == Command::Batch) {
         if (!c.format) a.format = formats::Format::Tsv;
@@ -137,30 +148,29 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
 }
 
 std::string_view HelpText() {
-    return R"(Usage: biquad-cli [--format=text|tsv|json|c] GAIN BW FC FS
-       biquad-cli --batch [--format=tsv|json] < DESIGNS
+    return R"(Usage: biquad-cli [--format=text|tsv|json|c] [--strict] GAIN BW FC FS
+       biquad-cli --batch [--format=tsv|json] [--strict] < DESIGNS
        biquad-cli --response [--freq=F1,F2,...] GAIN BW FC FS
 
-Designs one second-order peak section for the Morvane processor, with exactly
-the texts and 24-bit codes biquad-designer shows. GAIN is the peak gain in dB;
-BW the bandwidth, FC the centre frequency and FS the sampling rate, in Hz. Each
-is read as the designer reads a typed text: what is not a number reads as 0.
-Negative values need no quoting: biquad-cli -6 1000 1000 48000
+Designs a peak section for the Morvane processor, with exactly the texts and
+24-bit codes biquad-designer shows, and analyses the section the codes make
+(n/2^20): its level at FC, its deviation from the design up to FS/2 and its
+pole radius. GAIN in dB; BW, FC, FS in Hz; what is not a number reads as 0.
 
   --format=text  a table with the designer's captions (the default)
-  --format=tsv   NAME<TAB>TEXT lines: Q GainLin a H d b0 b0.code ... a2.code
-  --format=json  one JSON object: inputs, outputs, fault, reports
-  --format=c     a C99 initializer of the codes b0 b1 b2 a0 a1 a2, or #error
-  --batch        one design per line of standard input, four fields separated
-                 by tabs (or by commas when the line holds no tab); writes tsv
-                 or json (JSON Lines)
-  --response     FREQUENCY<TAB>DB at the designer's 415 plot frequencies, or
-                 at those of --freq
+  --format=tsv   NAME<TAB>TEXT lines: Q GainLin a H d b0 b0.code ... codes.*
+  --format=json  one object: inputs, outputs, exact (full-precision numbers),
+                 codes, fault, reports
+  --format=c     a C99 initializer of the codes as int32_t values, or #error
+  --raw-words    with --format=c: the raw 24-bit words, for a uint32_t array
+  --batch        one design per line of standard input (tabs, or commas):
+                 tsv or json (JSON Lines)
+  --response     FREQ<TAB>DB<TAB>CODES_DB at the 415 plot frequencies or --freq
+  --strict       exit 1 when an input is not wholly a number, a code overflows,
+                 the design faults, or the codes are unstable or deviate by more
+                 than --tolerance=DB (default 0.1)
   --help, --version
-
-Reports of the mathematical functions and fault messages go to standard error.
-Exit status: 0 every design completed, 1 a design faulted or a batch line was
-unusable, 2 a usage error.
+Exit status: 0 all completed, 1 a design failed, 2 a usage error.
 )";
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Strict.h"
 #include "export/Formats.h"
 
 namespace cli {
@@ -29,6 +30,9 @@ struct Arguments {
     std::array<std::string_view, 4> texts;  // GAIN BW FC FS, for Design and Response
     bool frequenciesGiven = false;
     std::vector<std::string_view> frequencies;  // the texts of --freq, in order
+    bool strict = false;                        // --strict
+    double toleranceDb = DefaultToleranceDb;    // --tolerance, for --strict
+    formats::CWords words = formats::CWords::SignExtended;  // --raw-words: Raw
     std::string error;                          // for UsageError: what was wrong, in one line
 };
 

@@ -86,6 +86,15 @@ public:
         err_.Write(text_);
     }
 
+    // Each line of `lines` (each ending in a line feed) as a message of its own.
+    void SayEach(std::size_t number, std::string_view lines) {
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
+            Say(number, lines.substr(0, end));
+            lines.remove_prefix(end + 1);
+        }
+    }
+
 private:
     ByteSink& err_;
     std::string text_;
@@ -105,10 +114,19 @@ void SayUnusable(Messages& messages, std::size_t number, std::size_t count) {
 }  // namespace
 
 int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format format, std::size_t lineLimit) {
-    LineReader reader(source, lineLimit);
+    BatchOptions options;
+    options.Format = format;
+    options.LineLimit = lineLimit;
+    return RunBatch(source, out, err, options);
+}
+
+int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, const BatchOptions& options) {
+    const formats::Format format = options.Format;
+    LineReader reader(source, options.LineLimit);
     BufferedOutput output(out);
     Messages messages(err);
     formats::DesignRecord record;
+    std::string strictLines;
     int status = 0;
 
     formats::WriteBatchHeader(format, output.Text());
@@ -138,6 +156,11 @@ int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format f
         if (record.Faulted()) {
             messages.Say(line.Number, record.Fault());
             status = 1;
+        }
+        if (options.Strict) {
+            strictLines.clear();
+            if (!CheckStrict(record, options.ToleranceDb, strictLines)) status = 1;
+            messages.SayEach(line.Number, strictLines);
         }
     }
     output.Flush();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Streams.h"
+#include "cli/Strict.h"
 #include "export/Formats.h"
 
 namespace cli {
@@ -55,10 +56,19 @@ struct Fields {
 };
 Fields SplitFields(std::string_view line);
 
+struct BatchOptions {
+    formats::Format Format = formats::Format::Tsv;
+    std::size_t LineLimit = LineReader::DefaultLineLimit;
+    bool Strict = false;  // a design that fails --strict fails its line (its output still written)
+    double ToleranceDb = DefaultToleranceDb;
+};
+
 // Designs every line of the source and writes the results to `out` (a header first for TSV) and
 // the messages to `err`: for an unusable line why it was skipped, for a faulting design its reports
-// and its fault, each line of them beginning "line N: ". Returns the exit status: 0 when every line
-// gave a completed design, else 1. A failure to read or write passes as std::system_error.
+// and its fault, with --strict the reasons it fails, each line of them beginning "line N: ".
+// Returns the exit status: 0 when every line gave a completed design (that passed --strict), else
+// 1. A failure to read or write passes as std::system_error.
+int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, const BatchOptions& options);
 int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format format,
              std::size_t lineLimit = LineReader::DefaultLineLimit);
 

@@ -5,7 +5,7 @@
 // bytes: every line that holds four fields (tab-separated, else comma-separated) within the limit
 // gives exactly the line that designing those four texts on their own gives, in order; every other
 // line gives its message instead, and the status is 1 exactly when there was a message. Each JSON
-// line must be valid JSON, each TSV line must have its 23 columns.
+// line must be valid JSON, each TSV line must have its 39 columns.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string::npos) Fail("output that does not end its line");
         const std::string_view line(out.text.data() + begin, end - begin);
         if (format == formats::Format::Json && !json_check::IsValidJson(line)) Fail("a line that is not valid JSON");
-        if (format == formats::Format::Tsv && std::count(line.begin(), line.end(), '\t') != 22)
-            Fail("a TSV line without its 23 columns");
+        if (format == formats::Format::Tsv && std::count(line.begin(), line.end(), '\t') != 38)
+            Fail("a TSV line without its 39 columns");
         if (format == formats::Format::Tsv && line.find('\r') != std::string_view::npos)
             Fail("a TSV line holding a carriage return, which readers take for a line end");
         begin = end + 1;

@@ -60,6 +60,31 @@ TEST(Arguments, FrequencyLists) {
     EXPECT_EQ(a.frequencies, (std::vector<std::string_view>{"-5"}));
 }
 
+TEST(Arguments, StrictToleranceAndRawWords) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool strict;
+        double tolerance;
+        formats::CWords words;
+    };
+    const Case cases[] = {
+        {Args({"4", "200", "200", "96000"}), false, 0.1, formats::CWords::SignExtended},
+        {Args({"--strict", "4", "200", "200", "96000"}), true, 0.1, formats::CWords::SignExtended},
+        {Args({"--strict", "--tolerance=0.5", "4", "200", "200", "96000"}), true, 0.5, formats::CWords::SignExtended},
+        {Args({"--tolerance", "0", "--strict", "4", "200", "200", "96000"}), true, 0.0, formats::CWords::SignExtended},
+        {Args({"--batch", "--strict", "--tolerance= 2e-3 "}), true, 0.002, formats::CWords::SignExtended},
+        {Args({"--format=c", "--raw-words", "4", "200", "200", "96000"}), false, 0.1, formats::CWords::Raw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args[0]) + " " + std::string(c.args[1]));
+        const cli::Arguments a = cli::ParseArguments(c.args);
+        EXPECT_NE(a.command, Command::UsageError) << a.error;
+        EXPECT_EQ(a.strict, c.strict);
+        EXPECT_EQ(a.toleranceDb, c.tolerance);
+        EXPECT_EQ(a.words, c.words);
+    }
+}
+
 struct Refused {
     std::vector<std::string_view> args;
     std::string_view error;
@@ -85,6 +110,19 @@ TEST(Arguments, UsageErrors) {
         {Args({"--response", "--freq=10,,20", "4", "200", "200", "96000"}), "--freq has an empty frequency in '10,,20'"},
         {Args({"--response", "--freq=10,", "4", "200", "200", "96000"}), "--freq has an empty frequency in '10,'"},
         {Args({"--bad\noption"}), "unknown option '--bad?option'"},
+        {Args({"--strict=yes", "4", "200", "200", "96000"}), "--strict takes no value"},
+        {Args({"--tolerance=1", "4", "200", "200", "96000"}), "--tolerance goes with --strict"},
+        {Args({"--strict", "--tolerance=-1", "4", "200", "200", "96000"}),
+         "--tolerance needs a number of dB of 0 or more, not '-1'"},
+        {Args({"--strict", "--tolerance=0.1dB", "4", "200", "200", "96000"}),
+         "--tolerance needs a number of dB of 0 or more, not '0.1dB'"},
+        {Args({"--strict", "--tolerance=+INF", "4", "200", "200", "96000"}),
+         "--tolerance needs a number of dB of 0 or more, not '+INF'"},
+        {Args({"--strict", "--tolerance=+NAN", "4", "200", "200", "96000"}),
+         "--tolerance needs a number of dB of 0 or more, not '+NAN'"},
+        {Args({"--strict", "--tolerance"}), "--tolerance needs a value"},
+        {Args({"--raw-words", "4", "200", "200", "96000"}), "--raw-words goes with --format=c"},
+        {Args({"--raw-words", "--format=json", "4", "200", "200", "96000"}), "--raw-words goes with --format=c"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(std::string(c.error));

@@ -45,7 +45,9 @@ TEST(Cli, OneDesignInEachFormat) {
     EXPECT_EQ(t.Run({"--format=tsv", "-6", "1000", "1000", "48000"}), 0);
     EXPECT_EQ(t.err, "");
     EXPECT_TRUE(t.out.starts_with("Q\t1.000000\nGainLin\t0.501187\n")) << t.out;
-    EXPECT_TRUE(t.out.ends_with("\na2.code\t0C4C94\n")) << t.out;
+    EXPECT_TRUE(t.out.ends_with("\na2.code\t0C4C94\ncodes.fc_db\t-5.999997\ncodes.deviation_db\t0.000138\n"
+                                "codes.pole_radius\t0.883905129\ncodes.stable\ttrue\n"))
+        << t.out;
 
     for (const char* format : {"--format=text", "--format=json", "--format=c"}) {
         SCOPED_TRACE(format);
@@ -63,6 +65,7 @@ TEST(Cli, AFaultingDesign) {
     EXPECT_EQ(t.Run({"--format=tsv", "+INF", "200", "200", "96000"}), 1);
     EXPECT_EQ(t.all,
               "Q\t1.000000\nGainLin\t+INF\na\t-0.986995\nH\t+INF\nd\t-0.999914\nb0\t+INF\n"
+              "codes.reason\tthe design faulted before all six codes were made\n"
               "err: pow: OVERFLOW error\n"
               "err: Invalid floating point operation.\n");
 
@@ -81,7 +84,7 @@ TEST(Cli, UsageErrorsAreOneLineWithAPointerToHelp) {
 TEST(Cli, HelpAndVersion) {
     Transcript help;
     EXPECT_EQ(help.Run({"--help"}), 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: biquad-cli [--format=text|tsv|json|c] GAIN BW FC FS\n"));
+    EXPECT_TRUE(help.out.starts_with("Usage: biquad-cli [--format=text|tsv|json|c] [--strict] GAIN BW FC FS\n"));
     EXPECT_EQ(help.err, "");
 
     Transcript version;
@@ -109,7 +112,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// By default the response is listed at the plot's 415 frequencies, the values the plot draws.
+// By default the response is listed at the plot's 415 frequencies, the values the plot draws, and
+// beside each the level of the coded section (tests/export/coded-section-reference levels).
 TEST(Cli, ResponseAtThePlotFrequencies) {
     Transcript t;
     EXPECT_EQ(t.Run({"--response", "4", "200", "200", "96000"}), 0);
@@ -121,9 +125,10 @@ TEST(Cli, ResponseAtThePlotFrequencies) {
         const char* line;
     };
     const Point points[] = {
-        {26, "9.120108\t0.013661"},      {30, "10.000000\t0.016426"},     {130, "100.000000\t1.659004"},
-        {160, "199.526231\t3.999941"},   {230, "1000.000000\t0.264723"},  {330, "10000.000000\t0.002441"},
-        {428, "95499.258602\t1.067018"}, {440, "125892.541179\t0.000128"},
+        {26, "9.120108\t0.013661\t0.013585"},      {30, "10.000000\t0.016426\t0.016335"},
+        {130, "100.000000\t1.659004\t1.651881"},   {160, "199.526231\t3.999941\t3.999775"},
+        {230, "1000.000000\t0.264723\t0.264782"},  {330, "10000.000000\t0.002441\t0.002441"},
+        {428, "95499.258602\t1.067018\t1.067838"}, {440, "125892.541179\t0.000128\t0.000128"},
     };
     for (const Point& p : points) {
         SCOPED_TRACE(p.x);
@@ -135,12 +140,19 @@ TEST(Cli, ResponseAtGivenFrequencies) {
     Transcript t;
     EXPECT_EQ(t.Run({"--response", "--freq=10,100,200,1000,10000,48000,95800", "4", "200", "200", "96000"}), 0);
     EXPECT_EQ(t.out,
-              "10.000000\t0.016426\n100.000000\t1.659004\n200.000000\t4.000000\n1000.000000\t0.264723\n"
-              "10000.000000\t0.002441\n48000.000000\t0.000000\n95800.000000\t4.000000\n");
+              "10.000000\t0.016426\t0.016335\n100.000000\t1.659004\t1.651881\n200.000000\t4.000000\t3.999904\n"
+              "1000.000000\t0.264723\t0.264782\n10000.000000\t0.002441\t0.002441\n48000.000000\t0.000000\t0.000000\n"
+              "95800.000000\t4.000000\t3.999904\n");
 
     Transcript cut;
     EXPECT_EQ(cut.Run({"--response", "--freq=500,1000,10000", "-6", "1000", "1000", "48000"}), 0);
-    EXPECT_EQ(cut.out, "500.000000\t-2.833989\n1000.000000\t-6.000000\n10000.000000\t-0.094919\n");
+    EXPECT_EQ(cut.out, "500.000000\t-2.833989\t-2.833864\n1000.000000\t-6.000000\t-5.999997\n"
+                       "10000.000000\t-0.094919\t-0.094919\n");
+
+    // Where the codes have no analysis the third column is empty.
+    Transcript overflow;
+    EXPECT_EQ(overflow.Run({"--response", "--freq=10", "40", "24000", "24000", "96000"}), 0);
+    EXPECT_EQ(overflow.out, "10.000000\t0.018562\t\n");
 }
 
 // Reports go to standard error as they occur, between the lines before and after them; a fault ends
@@ -150,14 +162,72 @@ TEST(Cli, ResponseReportsAndFaults) {
     EXPECT_EQ(t.Run({"--response", "--freq=10,20,0,30", "-400", "200", "200", "96000"}), 1);
     EXPECT_EQ(t.all,
               "err: log10: SING error\n"
-              "10.000000\t-INF\n"
+              "10.000000\t-INF\t-INF\n"
               "err: log10: SING error\n"
-              "20.000000\t-INF\n"
+              "20.000000\t-INF\t-INF\n"
               "err: Invalid floating point operation.\n");
 
     Transcript faultedDesign;
     EXPECT_EQ(faultedDesign.Run({"--response", "-INF", "200", "200", "96000"}), 1);
     EXPECT_EQ(faultedDesign.all, "err: pow: OVERFLOW error\nerr: Invalid floating point operation.\n");
+}
+
+// --strict: each reason a line of its own after the design's messages, the status 1; the output is
+// written all the same. Without --strict the same designs pass.
+TEST(Cli, StrictRefusesWhatTheProcessorWouldNotRunAsDesigned) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view err;
+    };
+    const Case cases[] = {
+        {{"4", "200", "200", "96000"}, ""},
+        {{"3", "1", "10", "192000"},
+         "strict: codes.stable: false, the pole radius of the codes is 1.000000000\n"
+         "strict: codes.deviation_db: 2.957281 dB exceeds the tolerance of 0.100000 dB\n"},
+        {{"--tolerance=0.005", "4", "200", "200", "96000"},
+         "strict: codes.deviation_db: 0.008539 dB exceeds the tolerance of 0.005000 dB\n"},
+        {{"--tolerance=5", "6", "5", "20", "96000"}, ""},
+        {{"4,5", "200", "200abc", "96000"},
+         "strict: GainDb '4,5' is not wholly a number (it reads as 4.000000)\n"
+         "strict: Fc '200abc' is not wholly a number (it reads as 200.000000)\n"},
+        {{"40", "24000", "24000", "96000"},
+         "strict: b0.code: overflow, b0 = 50.500000 has no 24-bit code\n"
+         "strict: b2.code: overflow, b2 = -49.500000 has no 24-bit code\n"},
+        {{"4", "+NAN", "200", "96000"},
+         "Invalid floating point operation.\n"
+         "strict: fault: the design faulted (Invalid floating point operation.)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> args = {"--strict", "--format=json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(std::string(c.args[c.args.size() - 4]) + " " + std::string(c.args[c.args.size() - 3]));
+        Transcript strict;
+        EXPECT_EQ(strict.Run(args), c.err.empty() ? 0 : 1);
+        EXPECT_EQ(strict.err, c.err);
+        EXPECT_TRUE(strict.out.starts_with("{\"inputs\":")) << strict.out;
+
+        if (args[2].starts_with("--tolerance")) continue;
+        Transcript lenient;
+        args.erase(args.begin());
+        EXPECT_EQ(lenient.Run(args), c.args[1] == "+NAN" ? 1 : 0);
+        EXPECT_EQ(lenient.out, strict.out);
+    }
+}
+
+// In a batch a line that fails --strict counts as failed, and the batch goes on.
+TEST(Cli, StrictBatchGoesOn) {
+    Transcript t;
+    EXPECT_EQ(t.Run({"--batch", "--strict"}, "4,200,200,96000\n3,1,10,192000\nGainDb,BW,Fc,Fs\n-6,1000,1000,48000\n"), 1);
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 5);  // the header and four designs
+    EXPECT_EQ(t.err,
+              "line 2: strict: codes.stable: false, the pole radius of the codes is 1.000000000\n"
+              "line 2: strict: codes.deviation_db: 2.957281 dB exceeds the tolerance of 0.100000 dB\n"
+              "line 3: strict: GainDb 'GainDb' is not wholly a number (it reads as 0.000000)\n"
+              "line 3: strict: BW 'BW' is not wholly a number (it reads as 0.000000)\n"
+              "line 3: strict: Fc 'Fc' is not wholly a number (it reads as 0.000000)\n"
+              "line 3: strict: Fs 'Fs' is not wholly a number (it reads as 0.000000)\n"
+              // A rate read as 0 is 1 Hz, and at fc = 0 Hz the coded section (as the design) is 0 / 0.
+              "line 3: strict: codes: the levels faulted: Invalid floating point operation.\n");
 }
 
 }  // namespace
