@@ -99,9 +99,48 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width, bo
     if (!right) out.append(fill, ' ');
 }
 
+std::size_t WellFormedLength(std::string_view text, std::size_t& illFormed);
+
+// An input text as a terminal shows it, with nothing in it a terminal would take for a command:
+// control characters (C0, DEL and the C1 controls U+0080 to U+009F) and bytes that are not UTF-8
+// as \xHH, a backslash as \\ so that the escapes cannot be mistaken; printable UTF-8 as it is.
+void AppendVisible(std::string& out, std::string_view text) {
+    constexpr char HexDigits[] = "0123456789ABCDEF";
+    const auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += HexDigits[c >> 4];
+        out += HexDigits[c & 0xF];
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '\\')
+                out += "\\\\";
+            else if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::size_t illFormed = 0;
+        const std::size_t length = WellFormedLength(text.substr(i), illFormed);
+        const bool c1Control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (length > 0 && !c1Control) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            const std::size_t bytes = length > 0 ? length : illFormed;
+            for (std::size_t k = 0; k < bytes; ++k) escape(static_cast<unsigned char>(text[i + k]));
+            i += bytes;
+        }
+    }
+}
+
 void AppendInputRow(std::string& out, std::string_view caption, std::string_view text) {
     AppendPadded(out, caption, CaptionWidth, false);
-    out += text;
+    AppendVisible(out, text);
     out += '\n';
 }
 

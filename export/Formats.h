@@ -31,7 +31,8 @@ std::string_view OutputName(OutputField field);
 //
 // One design on its own:
 //   Text  a table with the designer's captions, the texts reached and their codes, then the coded
-//         section's block;
+//         section's block; the input texts with control characters and bytes that are not UTF-8
+//         written as \xHH and a backslash as \\, so that nothing reaches a terminal as a command;
 //   Tsv   one NAME<TAB>TEXT line per text reached, in the order of emission, then the codes' lines;
 //   Json  one object on one line: the inputs, the outputs reached by name, "exact" (each stored
 //         value Q ... a2 as the shortest number that reads back as the same double, a JSON number;

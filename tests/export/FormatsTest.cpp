@@ -528,6 +528,19 @@ TEST(Formats, ExactValuesReadBackAsTheStoredDoubles) {
     EXPECT_NE(Written(Format::Json, Default).find(R"("a0":1,)"), std::string::npos);
 }
 
+// The text format is read on a terminal: an escape sequence, a C1 control or a byte that is not
+// UTF-8 in an input is shown escaped, never sent to the terminal; printable UTF-8 stays as it is.
+TEST(Formats, TheTextFormatShowsControlCharactersEscaped) {
+    const DesignInputs hostile{"4\x1B[2J\x07", "200\\x41", "\xC2\x9B" "31m\xC3\xA9\x7F", std::string_view("\xFF\x00\xE2\x82", 4)};
+    const std::string text = Written(Format::Text, hostile);
+    EXPECT_TRUE(text.starts_with("Gain (dB):    4\\x1B[2J\\x07\n"
+                                 "BW:           200\\\\x41\n"
+                                 "fc:           \\xC2\\x9B31m\xC3\xA9\\x7F\n"
+                                 "Fs:           \\xFF\\x00\\xE2\\x82\n"))
+        << text;
+    for (const char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
 TEST(Formats, FormatNames) {
     EXPECT_EQ(formats::FormatNamed("text"), Format::Text);
     EXPECT_EQ(formats::FormatNamed("tsv"), Format::Tsv);
