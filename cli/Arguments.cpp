@@ -17,14 +17,14 @@ namespace {
 enum class Option { Batch, Format, Freq, FreqFile, Help, NoHeader, Output, Points, RawWords, Response, Strict,
                     Tolerance, Version };
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view Long;
     char Short;
     bool TakesValue;
     Option Id;
 };
 
-constexpr OptionSpec Options[] = {
+constexpr OptionEntry Options[] = {
     {"batch", 0, false, Option::Batch},         {"format", 'f', true, Option::Format},
     {"freq", 0, true, Option::Freq},            {"freq-file", 0, true, Option::FreqFile},
     {"help", 'h', false, Option::Help},         {"no-header", 0, false, Option::NoHeader},
@@ -66,11 +66,11 @@ void Set(Collected& c, Option id, std::optional<std::string_view> value) {
 
 // The option a long name stands for: its exact name, or else the one option it begins (an
 // unambiguous abbreviation, as getopt_long takes them); nullptr with the error set otherwise.
-const OptionSpec* LongOption(std::string_view name, std::string_view arg, Collected& c) {
-    const OptionSpec* found = nullptr;
+const OptionEntry* LongOption(std::string_view name, std::string_view arg, Collected& c) {
+    const OptionEntry* found = nullptr;
     std::string candidates;
     int count = 0;
-    for (const OptionSpec& o : Options) {
+    for (const OptionEntry& o : Options) {
         if (o.Long == name) return &o;
         if (!o.Long.starts_with(name)) continue;
         found = &o;
@@ -110,7 +110,7 @@ Collected Collect(const std::vector<std::string_view>& args) {
             const std::string_view name = arg.substr(2, equals == std::string_view::npos ? equals : equals - 2);
             std::optional<std::string_view> value;
             if (equals != std::string_view::npos) value = arg.substr(equals + 1);
-            const OptionSpec* o = LongOption(name, arg.substr(0, equals), c);
+            const OptionEntry* o = LongOption(name, arg.substr(0, equals), c);
             if (!o) continue;
             const std::string shown = "--" + std::string(o->Long);
             if (!o->TakesValue && value) {
@@ -127,8 +127,8 @@ Collected Collect(const std::vector<std::string_view>& args) {
             Set(c, o->Id, value);
         } else if (IsOptionCluster(arg)) {
             for (std::size_t k = 1; k < arg.size(); ++k) {
-                const OptionSpec* o = nullptr;
-                for (const OptionSpec& each : Options) {
+                const OptionEntry* o = nullptr;
+                for (const OptionEntry& each : Options) {
                     if (each.Short != 0 && each.Short == arg[k]) o = &each;
                 }
                 if (!o) {
