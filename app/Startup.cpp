@@ -28,9 +28,9 @@ bool PlatformArgument(int argc, char** argv) {
     return false;
 }
 
-// While the Qt application is being created, the window system's messages are held back: if the
-// display cannot be opened they give the reason in the one line printed, and otherwise they are
-// passed on as they came.
+// While the Qt application is being created, its messages are held back: if the display cannot be
+// opened they give the reason in the one line printed, and otherwise they are passed on as they
+// came.
 // The context's texts are the logging call's own static strings, so they can be held as pointers.
 struct HeldMessage {
     QtMsgType type;
@@ -43,23 +43,37 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 std::vector<HeldMessage>* heldMessages = nullptr;
 
+bool StartsWith(const QString& text, const char* prefix) { return text.startsWith(QLatin1String(prefix)); }
+
+// The one reason to give. The window system's own ("could not connect to display :1") says more
+// than the plugin loader's that it could not load the platform; a Wayland connection that failed
+// (the platform tried first when WAYLAND_DISPLAY is set, or the one chosen) is named with the
+// socket it tried, and an X connection to no display at all says that DISPLAY is not set.
+std::string WindowSystemReason(const std::vector<HeldMessage>& held) {
+    std::string reason = "the window system could not be started";
+    bool platformReason = false, waylandFailed = false;
+    for (const HeldMessage& message : held) {
+        if (StartsWith(message.text, "Failed to create wl_display")) waylandFailed = true;
+        if (message.type == QtDebugMsg || platformReason || StartsWith(message.text, "Failed to create wl_display"))
+            continue;
+        platformReason = message.category != nullptr && std::strcmp(message.category, "qt.qpa.plugin") != 0;
+        if (platformReason || reason.starts_with("the window system")) reason = message.text.toStdString();
+    }
+    if (reason == "could not connect to display ") reason = "DISPLAY is not set";
+    if (!waylandFailed) return reason;
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    const std::string wayland = IsSet(socket) ? "no Wayland compositor at WAYLAND_DISPLAY '" + std::string(socket) + "'"
+                                              : "no Wayland compositor to connect to, WAYLAND_DISPLAY is not set";
+    return platformReason ? wayland + ", and X11: " + reason : wayland;
+}
+
 void HoldingHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    const bool windowSystem = context.category != nullptr && std::strncmp(context.category, "qt.qpa", 6) == 0;
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-        // The platform's own reason ("could not connect to display :1") says more than the
-        // plugin loader's that it could not load the platform.
-        std::string reason = "the window system could not be started";
-        bool platformReason = false;
-        for (const HeldMessage& held : *heldMessages) {
-            if (held.type == QtDebugMsg || platformReason) continue;
-            platformReason = std::strcmp(held.category, "qt.qpa.plugin") != 0;
-            if (platformReason || reason.starts_with("the window system")) reason = held.text.toStdString();
-        }
-        const std::string line = UnusableDisplay(reason) + "\n";
+        const std::string line = UnusableDisplay(WindowSystemReason(*heldMessages)) + "\n";
         std::fputs(line.c_str(), stderr);
         std::_Exit(1);
     }
-    if (windowSystem && heldMessages != nullptr) {
+    if (heldMessages != nullptr) {
         heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }

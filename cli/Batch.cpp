@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace cli {
 
@@ -67,81 +68,153 @@ Fields SplitFields(std::string_view line) {
 
 namespace {
 
-// One line of the messages: "line N: TEXT".
-class Messages {
-public:
-    explicit Messages(ByteSink& err) : err_(err) { text_.reserve(128); }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-    void Say(std::size_t number, std::string_view first, std::string_view second = {},
-             std::string_view third = {}) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        text_ = "line ";
-        text_.append(digits, end);
-        text_ += ": ";
-        text_ += first;
-        text_ += second;
-        text_ += third;
-        text_ += '\n';
-        err_.Write(text_);
-    }
+// A field of a header: a word (it begins with a letter, after white space and an opening quote, as
+// a spreadsheet writes it) and no number text ("INF" reads as 0, but "+INF" is a number).
+bool IsWord(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t' || field[i] == '"')) ++i;
+    return i < field.size() && IsLetter(field[i]) && !IsNumberText(field);
+}
 
-private:
-    ByteSink& err_;
-    std::string text_;
-};
-
-void SayUnusable(Messages& messages, std::size_t number, std::size_t count) {
-    if (count == 1) {
-        messages.Say(number, "1 field, expected 4 separated by tabs or commas; skipped");
-    } else {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-        messages.Say(number, std::string_view(digits, static_cast<std::size_t>(end - digits)),
-                     " fields, expected 4; skipped");
-    }
+void AppendNumber(std::string& text, std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
 }
 
 }  // namespace
 
-int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format format, std::size_t lineLimit) {
-    LineReader reader(source, lineLimit);
-    BufferedOutput output(out);
-    Messages messages(err);
-    formats::DesignRecord record;
-    int status = 0;
+bool IsHeaderLine(const Fields& fields) {
+    if (fields.Count != 4) return false;
+    for (const std::string_view field : fields.Texts) {
+        if (!IsWord(field)) return false;
+    }
+    return true;
+}
 
-    formats::WriteBatchHeader(format, output.Text());
+BatchRun::BatchRun(ByteSink& out, ByteSink& err, const BatchOptions& options)
+    : options_(options), output_(out), messages_(err) {
+    if (options.Header) formats::WriteBatchHeader(options.Format, output_.Text());
+}
+
+void BatchRun::Written() {
+    // The messages go out right after the output written before them, never ahead of it.
+    if (output_.Full() || messages_.Full()) Flush();
+}
+
+void BatchRun::Flush() {
+    output_.Flush();
+    messages_.Flush();
+}
+
+void BatchRun::Say(std::string_view name, std::size_t number, std::string_view first, std::string_view second,
+                   std::string_view third) {
+    std::string& text = messages_.Text();
+    if (!name.empty()) {
+        text += name == "-" ? "standard input" : name;
+        text += ": ";
+    }
+    text += "line ";
+    AppendNumber(text, number);
+    text += ": ";
+    text += first;
+    text += second;
+    text += third;
+    text += '\n';
+    Written();
+}
+
+void BatchRun::Say(std::string_view message) {
+    messages_.Text() += message;
+    messages_.Text() += '\n';
+    status_ = 1;
+    Written();
+}
+
+void BatchRun::Read(ByteSource& source, std::string_view name) {
+    LineReader reader(source, options_.LineLimit);
     Line line;
-    while (reader.Next(line)) {
-        if (line.TooLong) {
-            const std::string limit = std::to_string(reader.LineLimit());
-            messages.Say(line.Number, "longer than ", limit, " bytes; skipped");
-            status = 1;
-            continue;
+    while (true) {
+        try {
+            if (!reader.Next(line)) return;
+        } catch (const std::system_error& failure) {
+            // Every design finished before the failure is kept; the next input is read.
+            Say(std::string("biquad-cli: ") + failure.what());
+            return;
         }
-        if (line.Text.empty()) {
-            messages.Say(line.Number, "empty, expected 4 fields; skipped");
-            status = 1;
-            continue;
+        Design(line, name);
+    }
+}
+
+void BatchRun::Design(const Line& line, std::string_view name) {
+    if (line.TooLong) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, options_.LineLimit).ptr;
+        Say(name, line.Number, "longer than ", std::string_view(digits, static_cast<std::size_t>(end - digits)),
+            " bytes; skipped");
+        status_ = 1;
+        return;
+    }
+    if (line.Text.empty()) {
+        Say(name, line.Number, "empty, expected 4 fields; skipped");
+        status_ = 1;
+        return;
+    }
+    const Fields fields = SplitFields(line.Text);
+    if (fields.Count != 4) {
+        if (fields.Count == 1) {
+            Say(name, line.Number, "1 field, expected 4 separated by tabs or commas; skipped");
+        } else {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, fields.Count).ptr;
+            Say(name, line.Number, std::string_view(digits, static_cast<std::size_t>(end - digits)),
+                " fields, expected 4; skipped");
         }
-        const Fields fields = SplitFields(line.Text);
-        if (fields.Count != 4) {
-            SayUnusable(messages, line.Number, fields.Count);
-            status = 1;
-            continue;
-        }
-        formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record);
-        formats::WriteBatchLine(format, record, output.Text());
-        output.Written();
-        for (std::size_t i = 0; i < record.ReportCount(); ++i) messages.Say(line.Number, record.Report(i));
-        if (record.Faulted()) {
-            messages.Say(line.Number, record.Fault());
-            status = 1;
+        status_ = 1;
+        return;
+    }
+    if (line.Number == 1 && IsHeaderLine(fields)) {
+        Say(name, line.Number, "a header (four words, no numbers); skipped");
+        return;
+    }
+    formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record_);
+    formats::WriteBatchLine(options_.Format, record_, output_.Text());
+    for (std::size_t i = 0; i < record_.ReportCount(); ++i) Say(name, line.Number, record_.Report(i));
+    if (record_.Faulted()) {
+        Say(name, line.Number, record_.Fault());
+        status_ = 1;
+    }
+    if (options_.Strict) {
+        strictLines_.clear();
+        if (!CheckStrict(record_, options_.ToleranceDb, strictLines_)) status_ = 1;
+        std::string_view lines = strictLines_;
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
+            Say(name, line.Number, lines.substr(0, end));
+            lines.remove_prefix(end + 1);
         }
     }
-    output.Flush();
-    return status;
+    Written();
+}
+
+int BatchRun::Finish() {
+    Flush();
+    return status_;
+}
+
+int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format format, std::size_t lineLimit) {
+    BatchOptions options;
+    options.Format = format;
+    options.LineLimit = lineLimit;
+    return RunBatch(source, out, err, options);
+}
+
+int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, const BatchOptions& options) {
+    BatchRun run(out, err, options);
+    run.Read(source, {});
+    return run.Finish();
 }
 
 }  // namespace cli

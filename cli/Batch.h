@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Streams.h"
+#include "cli/Strict.h"
 #include "export/Formats.h"
 
 namespace cli {
@@ -55,10 +56,57 @@ struct Fields {
 };
 Fields SplitFields(std::string_view line);
 
-// Designs every line of the source and writes the results to `out` (a header first for TSV) and
-// the messages to `err`: for an unusable line why it was skipped, for a faulting design its reports
-// and its fault, each line of them beginning "line N: ". Returns the exit status: 0 when every line
-// gave a completed design, else 1. A failure to read or write passes as std::system_error.
+// A first line whose four fields are all words and no number texts ("GainDb,BW,Fc,Fs", as a
+// spreadsheet exports it): a header, skipped with a note rather than designed as four zeros.
+bool IsHeaderLine(const Fields& fields);
+
+struct BatchOptions {
+    formats::Format Format = formats::Format::Tsv;
+    std::size_t LineLimit = LineReader::DefaultLineLimit;
+    bool Strict = false;  // a design that fails --strict fails its line (its output still written)
+    double ToleranceDb = DefaultToleranceDb;
+    bool Header = true;   // the TSV header line (--no-header leaves it out)
+};
+
+// One batch over any number of inputs, read in order. The output and the messages are gathered in
+// blocks and written together, the output first, so that a message never comes ahead of the lines
+// written before it and a million messages cost a few hundred writes, not a million.
+class BatchRun {
+public:
+    // Writes the header line (TSV, unless options.Header is false).
+    BatchRun(ByteSink& out, ByteSink& err, const BatchOptions& options);
+
+    // Designs every line of the source. The messages begin "line N: ", after "NAME: " when a name
+    // is given ("-" is shown as "standard input"): for an unusable line why it was skipped, for a
+    // header line the note that it was skipped, for a faulting design its reports and its fault,
+    // with --strict the reasons it fails. A failure to read ends this source with its message,
+    // after every design finished before it.
+    void Read(ByteSource& source, std::string_view name);
+
+    // A message of its own ("biquad-cli: cannot open ..."), which makes the status 1.
+    void Say(std::string_view message);
+
+    // Writes what is gathered; the exit status: 0 when every line gave a completed design (that
+    // passed --strict) and every input was read, else 1.
+    int Finish();
+
+private:
+    void Design(const Line& line, std::string_view name);
+    void Say(std::string_view name, std::size_t number, std::string_view first, std::string_view second = {},
+             std::string_view third = {});
+    void Written();
+    void Flush();
+
+    BatchOptions options_;
+    BufferedOutput output_, messages_;
+    formats::DesignRecord record_;
+    std::string strictLines_;
+    int status_ = 0;
+};
+
+// A batch over one source, its messages without a name. A failure to write passes as
+// std::system_error.
+int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, const BatchOptions& options);
 int RunBatch(ByteSource& source, ByteSink& out, ByteSink& err, formats::Format format,
              std::size_t lineLimit = LineReader::DefaultLineLimit);
 

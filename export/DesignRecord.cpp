@@ -10,6 +10,9 @@ namespace formats {
 
 void DesignRecord::Clear() {
     Inputs = {};
+    Values = {};
+    Coded.Analysed = false;
+    Coded.Reason.clear();
     reached_.fill(false);
     reports_.clear();
     reportEnds_.clear();
@@ -85,6 +88,33 @@ private:
     filter::MathErrorHandler previousHandler_;
 };
 
+constexpr std::array<OutputField, CoefficientCount> CodeFields = {
+    OutputField::B0Code, OutputField::B1Code, OutputField::B2Code,
+    OutputField::A0Code, OutputField::A1Code, OutputField::A2Code,
+};
+constexpr std::array<std::string_view, CoefficientCount> CoefficientNames = {"b0", "b1", "b2", "a0", "a1", "a2"};
+
+// The analysis needs all six codes; without them it says in plain words what is missing.
+void AnalyseRecordedCodes(DesignRecord& record) {
+    CodedSection& codes = record.Coded;
+    if (record.Faulted()) {
+        codes.Reason = "the design faulted before all six codes were made";
+        return;
+    }
+    std::array<std::string_view, CoefficientCount> texts;
+    for (std::size_t i = 0; i < CoefficientCount; ++i) {
+        texts[i] = record.Text(CodeFields[i]);
+        if (CodeNumber(texts[i])) continue;
+        codes.Reason += codes.Reason.empty() ? "no code for " : ", ";
+        codes.Reason += CoefficientNames[i];
+    }
+    if (!codes.Reason.empty()) {
+        codes.Reason += " (overflow)";
+        return;
+    }
+    AnalyseCodes(record.Values, texts, codes);
+}
+
 }  // namespace
 
 void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
@@ -98,6 +128,8 @@ void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
         filter::InstallFpuEnvironment();
         record.SetFault(FaultText(fault));
     }
+    record.Values = filter::FilterState;
+    AnalyseRecordedCodes(record);
 }
 
 }  // namespace formats

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/CodedSection.h"
 #include "filter/Recalculation.h"
 
 namespace formats {
@@ -50,6 +51,11 @@ public:
     std::size_t ReportCount() const { return reportEnds_.size(); }
     std::string_view Report(std::size_t i) const;
 
+    // The values the run stored (those of the texts reached; the others zero).
+    filter::FilterValues Values;
+    // The section of the six codes, analysed when the run made all of them (RecordDesign).
+    CodedSection Coded;
+
 private:
     static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
 
@@ -67,8 +73,9 @@ private:
 
 // Designs the section from the four texts the way the designer does, starting from an all-zero
 // FilterState so that the design stands alone, and records it: texts, reports (through a report
-// handler installed for the length of the run) and a fault of the arithmetic, after which the
-// arithmetic environment is reset. Any other exception passes to the caller.
+// handler installed for the length of the run), a fault of the arithmetic (after which the
+// arithmetic environment is reset), the stored values and the analysis of the coded section, or
+// why there is none. Any other exception passes to the caller.
 void RecordDesign(const DesignInputs& inputs, DesignRecord& record);
 
 // The text the designer shows for a fault: its message and a full stop.

@@ -3,7 +3,11 @@
 #include "export/Formats.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+
+#include "filter/ValueText.h"
 
 namespace formats {
 
@@ -36,6 +40,53 @@ constexpr std::string_view Overflow = "overflow";
 
 OutputField FieldAt(std::size_t i) { return static_cast<OutputField>(i); }
 
+// ---- The stored values and the coded section, shared by the formats ----------------------------
+
+// Each stored value beside the text made from it: the value is stored when its text was reached.
+struct StoredValue {
+    std::string_view Name;
+    OutputField Text;
+    double filter::FilterValues::*Value;
+};
+
+constexpr std::array<StoredValue, 11> StoredValues = {{
+    {"Q", OutputField::QText, &filter::FilterValues::Q},
+    {"GainLin", OutputField::GainLinText, &filter::FilterValues::GainLin},
+    {"a", OutputField::AText, &filter::FilterValues::a},
+    {"H", OutputField::HText, &filter::FilterValues::H},
+    {"d", OutputField::DText, &filter::FilterValues::d},
+    {"b0", OutputField::B0Text, &filter::FilterValues::b0},
+    {"b1", OutputField::B1Text, &filter::FilterValues::b1},
+    {"b2", OutputField::B2Text, &filter::FilterValues::b2},
+    {"a0", OutputField::A0Text, &filter::FilterValues::a0},
+    {"a1", OutputField::A1Text, &filter::FilterValues::a1},
+    {"a2", OutputField::A2Text, &filter::FilterValues::a2},
+}};
+
+// The shortest text that reads back as the same double (std::to_chars); an infinity or a NaN as
+// the designer's text of it ("+INF", "-NAN"). Returns whether the value was finite.
+bool AppendExact(double value, std::string& out) {
+    if (!std::isfinite(value)) {
+        out += filter::DecimalText(value);
+        return false;
+    }
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+    return true;
+}
+
+// The texts of the analysis, in the order every format lists them.
+struct CodesTexts {
+    std::string FcDb, DeviationDb, PoleRadius;
+    std::string_view Stable;
+};
+
+CodesTexts TextsOf(const CodedSection& c) {
+    return {filter::DecimalText(c.FcDb), filter::DecimalText(c.DeviationDb), RadiusText(c.PoleRadius),
+            c.Stable ? "true" : "false"};
+}
+
 // ---- Text -------------------------------------------------------------------------------------
 
 constexpr std::size_t CaptionWidth = 14;
@@ -48,10 +99,72 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width, bo
     if (!right) out.append(fill, ' ');
 }
 
+std::size_t WellFormedLength(std::string_view text, std::size_t& illFormed);
+
+// An input text as a terminal shows it, with nothing in it a terminal would take for a command:
+// control characters (C0, DEL and the C1 controls U+0080 to U+009F) and bytes that are not UTF-8
+// as \xHH, a backslash as \\ so that the escapes cannot be mistaken; printable UTF-8 as it is.
+void AppendVisible(std::string& out, std::string_view text) {
+    constexpr char HexDigits[] = "0123456789ABCDEF";
+    const auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += HexDigits[c >> 4];
+        out += HexDigits[c & 0xF];
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '\\')
+                out += "\\\\";
+            else if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::size_t illFormed = 0;
+        const std::size_t length = WellFormedLength(text.substr(i), illFormed);
+        const bool c1Control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (length > 0 && !c1Control) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            const std::size_t bytes = length > 0 ? length : illFormed;
+            for (std::size_t k = 0; k < bytes; ++k) escape(static_cast<unsigned char>(text[i + k]));
+            i += bytes;
+        }
+    }
+}
+
 void AppendInputRow(std::string& out, std::string_view caption, std::string_view text) {
     AppendPadded(out, caption, CaptionWidth, false);
-    out += text;
+    AppendVisible(out, text);
     out += '\n';
+}
+
+// The coded section's block, its numbers lined up with the coefficients' (the radius has three
+// decimals more); or the one line that says why there is none.
+void WriteTextCodes(const DesignRecord& r, std::string& out) {
+    out += '\n';
+    if (!r.Coded.Analysed) {
+        out += "Codes read back: no analysis, ";
+        out += r.Coded.Reason;
+        out += '\n';
+        return;
+    }
+    const CodesTexts t = TextsOf(r.Coded);
+    out += "Codes read back as n/2^20, the section the processor runs:\n";
+    AppendPadded(out, "Level at fc:", CaptionWidth, false);
+    AppendPadded(out, t.FcDb, NumberWidth, true);
+    out += " dB\n";
+    AppendPadded(out, "Deviation:", CaptionWidth, false);
+    AppendPadded(out, t.DeviationDb, NumberWidth, true);
+    out += " dB, the largest from the design up to Fs/2\n";
+    AppendPadded(out, "Pole radius:", CaptionWidth, false);
+    AppendPadded(out, t.PoleRadius, NumberWidth + 3, true);
+    out += r.Coded.Stable ? " (stable)\n" : " (not stable: a pole on or outside the unit circle)\n";
 }
 
 void WriteText(const DesignRecord& r, std::string& out) {
@@ -79,18 +192,31 @@ void WriteText(const DesignRecord& r, std::string& out) {
         }
         out += '\n';
     }
+    WriteTextCodes(r, out);
 }
 
 // ---- TSV --------------------------------------------------------------------------------------
 
+void AppendTsvPair(std::string& out, std::string_view name, std::string_view text) {
+    out += name;
+    out += '\t';
+    out += text;
+    out += '\n';
+}
+
 void WriteTsv(const DesignRecord& r, std::string& out) {
     for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        if (!r.Has(FieldAt(i))) continue;
-        out += OutputNames[i];
-        out += '\t';
-        out += r.Text(FieldAt(i));
-        out += '\n';
+        if (r.Has(FieldAt(i))) AppendTsvPair(out, OutputNames[i], r.Text(FieldAt(i)));
     }
+    if (!r.Coded.Analysed) {
+        AppendTsvPair(out, "codes.reason", r.Coded.Reason);
+        return;
+    }
+    const CodesTexts t = TextsOf(r.Coded);
+    AppendTsvPair(out, "codes.fc_db", t.FcDb);
+    AppendTsvPair(out, "codes.deviation_db", t.DeviationDb);
+    AppendTsvPair(out, "codes.pole_radius", t.PoleRadius);
+    AppendTsvPair(out, "codes.stable", t.Stable);
 }
 
 // An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
@@ -122,6 +248,22 @@ void WriteTsvLine(const DesignRecord& r, std::string& out) {
     for (std::size_t i = 0; i < r.ReportCount(); ++i) {
         if (i > 0) out += "; ";
         out += r.Report(i);
+    }
+    if (r.Coded.Analysed) {
+        const CodesTexts t = TextsOf(r.Coded);
+        for (const std::string_view text : {std::string_view(t.FcDb), std::string_view(t.DeviationDb),
+                                            std::string_view(t.PoleRadius), t.Stable}) {
+            out += '\t';
+            out += text;
+        }
+        out += '\t';
+    } else {
+        out += "\t\t\t\t\t";
+        out += r.Coded.Reason;
+    }
+    for (const StoredValue& v : StoredValues) {
+        out += '\t';
+        if (r.Has(v.Text)) AppendExact(r.Values.*v.Value, out);
     }
     out += '\n';
 }
@@ -156,7 +298,39 @@ void WriteJsonObject(const DesignRecord& r, std::string& out) {
         out += r.Text(FieldAt(i));
         out += '"';
     }
-    out += "},\"fault\":";
+    out += "},\"exact\":{";
+    first = true;
+    for (const StoredValue& v : StoredValues) {
+        if (!r.Has(v.Text)) continue;
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += v.Name;
+        out += "\":";
+        const std::size_t start = out.size();
+        if (!AppendExact(r.Values.*v.Value, out)) {
+            const std::string special = out.substr(start);
+            out.resize(start);
+            AppendJsonString(special, out);
+        }
+    }
+    out += "},\"codes\":";
+    if (r.Coded.Analysed) {
+        const CodesTexts t = TextsOf(r.Coded);
+        out += "{\"fc_db\":\"";
+        out += t.FcDb;
+        out += "\",\"deviation_db\":\"";
+        out += t.DeviationDb;
+        out += "\",\"pole_radius\":\"";
+        out += t.PoleRadius;
+        out += "\",\"stable\":";
+        out += t.Stable;
+        out += "},\"codes_reason\":null";
+    } else {
+        out += "null,\"codes_reason\":";
+        AppendJsonString(r.Coded.Reason, out);
+    }
+    out += ",\"fault\":";
     if (r.Faulted())
         AppendJsonString(r.Fault(), out);
     else
@@ -200,7 +374,7 @@ void AppendCommentText(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void WriteCHeader(const DesignRecord& r, std::string& out) {
+void WriteCHeader(const DesignRecord& r, CWords words, std::string& out) {
     out += "/* Peak section for the Morvane processor, designed by biquad-cli.\n";
     out += " * Inputs: GainDb ";
     AppendCommentText(out, r.Inputs.GainDb);
@@ -211,7 +385,20 @@ void WriteCHeader(const DesignRecord& r, std::string& out) {
     out += ", Fs ";
     AppendCommentText(out, r.Inputs.Fs);
     out += "\n * Codes: 24-bit two's complement, 20 fraction bits, truncated toward zero.\n";
+    out += words == CWords::Raw
+               ? " * Values: uint32_t, each code as its raw 24-bit word (bit 23 the sign: 0xE035F8 is -0x1FCA08).\n"
+               : " * Values: int32_t, each code sign-extended (the code E035F8 is -0x1FCA08).\n";
     out += " * Order: b0, b1, b2, a0, a1, a2.\n";
+    if (r.Coded.Analysed) {
+        const CodesTexts t = TextsOf(r.Coded);
+        out += " * Coded section: level at fc ";
+        out += t.FcDb;
+        out += " dB, deviation ";
+        out += t.DeviationDb;
+        out += " dB, pole radius ";
+        out += t.PoleRadius;
+        out += r.Coded.Stable ? " (stable).\n" : " (not stable).\n";
+    }
     for (std::size_t i = 0; i < r.ReportCount(); ++i) {
         out += " * Report: ";
         AppendCommentText(out, r.Report(i));
@@ -220,33 +407,43 @@ void WriteCHeader(const DesignRecord& r, std::string& out) {
     out += " */\n";
 }
 
-bool AllCodesMade(const DesignRecord& r) {
-    if (!r.Completed()) return false;
-    for (const Coefficient& c : Coefficients) {
-        if (r.Text(c.Code) == Overflow) return false;
+// A code as a C constant: sign-extended ("-0x1FCA08", "0x100F94", lined up in nine columns), or its
+// raw word ("0xE035F8").
+void AppendCValue(const DesignRecord& r, std::size_t i, CWords words, std::string& out) {
+    if (words == CWords::Raw) {
+        out += "0x";
+        out += r.Text(Coefficients[i].Code);
+        return;
     }
-    return true;
+    constexpr char HexDigits[] = "0123456789ABCDEF";
+    const std::int32_t n = r.Coded.Codes[i];
+    out += n < 0 ? "-0x" : " 0x";
+    const std::uint32_t magnitude = n < 0 ? static_cast<std::uint32_t>(-n) : static_cast<std::uint32_t>(n);
+    for (int shift = 20; shift >= 0; shift -= 4) out += HexDigits[(magnitude >> shift) & 0xF];
 }
 
-void WriteCInitializer(const DesignRecord& r, std::string& out) {
+void WriteCInitializer(const DesignRecord& r, CWords words, std::string& out) {
     out += "{\n";
     for (std::size_t i = 0; i < Coefficients.size(); ++i) {
         const Coefficient& c = Coefficients[i];
-        out += "    0x";
-        out += r.Text(c.Code);
+        out += "    ";
+        AppendCValue(r, i, words, out);
         out += i + 1 < Coefficients.size() ? ", " : "  ";
         out += "/* ";
         out += c.Name;
         out += ' ';
         out += r.Text(c.Text);
+        out += ", code ";
+        out += r.Text(c.Code);
         out += " */\n";
     }
     out += "}\n";
 }
 
-// What the design reached, as a comment, then an #error for each coefficient without a code and for
-// the fault.
+// What the design reached, as a comment, then an #error for each coefficient without a code, for
+// the fault and for a coded section that is not stable.
 void WriteCErrors(const DesignRecord& r, std::string& out) {
+    const std::size_t start = out.size();
     for (const Coefficient& c : Coefficients) {
         if (!r.Has(c.Text)) break;
         out += "/* ";
@@ -270,12 +467,22 @@ void WriteCErrors(const DesignRecord& r, std::string& out) {
         AppendCommentBytes(out, r.Fault());
         out += "\"\n";
     }
+    if (r.Coded.Analysed && !r.Coded.Stable) {
+        out += "#error \"the coded section is not stable: pole radius ";
+        out += RadiusText(r.Coded.PoleRadius);
+        out += " (a pole on or outside the unit circle)\"\n";
+    }
+    if (out.find("#error", start) == std::string::npos) {
+        out += "#error \"the coded section could not be analysed: ";
+        AppendCommentBytes(out, r.Coded.Reason);
+        out += "\"\n";
+    }
 }
 
-void WriteC(const DesignRecord& r, std::string& out) {
-    WriteCHeader(r, out);
-    if (AllCodesMade(r))
-        WriteCInitializer(r, out);
+void WriteC(const DesignRecord& r, CWords words, std::string& out) {
+    WriteCHeader(r, words, out);
+    if (r.Coded.Analysed && r.Coded.Stable)
+        WriteCInitializer(r, words, out);
     else
         WriteCErrors(r, out);
 }
@@ -330,12 +537,12 @@ std::optional<Format> FormatNamed(std::string_view name) {
 
 std::string_view OutputName(OutputField field) { return OutputNames[static_cast<std::size_t>(field)]; }
 
-void WriteDesign(Format format, const DesignRecord& record, std::string& out) {
+void WriteDesign(Format format, const DesignRecord& record, std::string& out, CWords words) {
     switch (format) {
         case Format::Text: WriteText(record, out); break;
         case Format::Tsv: WriteTsv(record, out); break;
         case Format::Json: WriteJsonObject(record, out); break;
-        case Format::C: WriteC(record, out); break;
+        case Format::C: WriteC(record, words, out); break;
     }
 }
 
@@ -346,7 +553,13 @@ void WriteBatchHeader(Format format, std::string& out) {
         out += '\t';
         out += name;
     }
-    out += "\tfault\treports\n";
+    out += "\tfault\treports\tcodes.fc_db\tcodes.deviation_db\tcodes.pole_radius\tcodes.stable\tcodes.reason";
+    for (const StoredValue& v : StoredValues) {
+        out += '\t';
+        out += v.Name;
+        out += ".exact";
+    }
+    out += '\n';
 }
 
 void WriteBatchLine(Format format, const DesignRecord& record, std::string& out) {

@@ -3,9 +3,10 @@
 // The first byte chooses the format, the size of the pieces the stream is read in and the line
 // limit; the rest is the stream. The batch's output is held against a plain reading of the same
 // bytes: every line that holds four fields (tab-separated, else comma-separated) within the limit
-// gives exactly the line that designing those four texts on their own gives, in order; every other
-// line gives its message instead, and the status is 1 exactly when there was a message. Each JSON
-// line must be valid JSON, each TSV line must have its 23 columns.
+// gives exactly the line that designing those four texts on their own gives, in order, except a
+// first line of four words, a header, which gives its note; every other line gives its message
+// instead, and the status is 1 exactly when a line failed. Each JSON line must be valid JSON, each
+// TSV line must have its 39 columns.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -75,12 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t messages = 0;
     std::size_t failures = 0;  // unusable lines and faults, each of which makes the status 1
     formats::DesignRecord record;
+    bool first = true;
     for (const std::string_view line : PlainLines(stream)) {
         const char separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
         const std::vector<std::string_view> fields = SplitAt(line, separator);
+        const bool firstLine = std::exchange(first, false);
         if (line.size() > lineLimit || line.empty() || fields.size() != 4) {
             ++messages;
             ++failures;
+            continue;
+        }
+        if (firstLine && cli::IsHeaderLine(cli::SplitFields(line))) {
+            ++messages;  // the note that the header was skipped
             continue;
         }
         formats::RecordDesign({fields[0], fields[1], fields[2], fields[3]}, record);
@@ -102,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string::npos) Fail("output that does not end its line");
         const std::string_view line(out.text.data() + begin, end - begin);
         if (format == formats::Format::Json && !json_check::IsValidJson(line)) Fail("a line that is not valid JSON");
-        if (format == formats::Format::Tsv && std::count(line.begin(), line.end(), '\t') != 22)
-            Fail("a TSV line without its 23 columns");
+        if (format == formats::Format::Tsv && std::count(line.begin(), line.end(), '\t') != 38)
+            Fail("a TSV line without its 39 columns");
         if (format == formats::Format::Tsv && line.find('\r') != std::string_view::npos)
             Fail("a TSV line holding a carriage return, which readers take for a line end");
         begin = end + 1;

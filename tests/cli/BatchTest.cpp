@@ -99,6 +99,23 @@ constexpr std::string_view DefaultLine =
     "4\t200\t200\t96000\t1.000000\t1.584893\t-0.986995\t0.584893\t-0.999914\t1.003803\t100F94\t"
     "-1.986825\tE035F8\t0.983192\t0FBB27\t1.000000\t100000\t-1.986825\tE035F8\t0.986995\t0FCABB\t\t\n";
 
+// Each line cut after its first 23 columns (inputs, texts, fault, reports): the columns of the coded
+// section and the exact values after them are the formats' (tests/export).
+std::string First23Columns(const std::string& text) {
+    std::string cut;
+    int tabs = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            cut += c;
+            tabs = 0;
+            continue;
+        }
+        if (c == '\t' && ++tabs == 23) continue;
+        if (tabs < 23) cut += c;
+    }
+    return cut;
+}
+
 std::string Repeated(std::string_view text, int times) {
     std::string all;
     for (int i = 0; i < times; ++i) all += text;
@@ -138,8 +155,8 @@ TEST(RunBatch, HostileLinesAmongGoodOnes) {
         // A carriage return or backslash in an input is escaped, so that the row stays one row.
         const std::string carriageReturn = "4\\r5" + std::string(DefaultLine).substr(1);
         const std::string backslash = "a\\\\b" + binary.substr(3);
-        EXPECT_EQ(out.text, header + std::string(DefaultLine) + faulted + binary + carriageReturn +
-                                backslash + std::string(DefaultLine));
+        EXPECT_EQ(First23Columns(out.text), header + std::string(DefaultLine) + faulted + binary + carriageReturn +
+                                                backslash + std::string(DefaultLine));
         EXPECT_EQ(err.text,
                   "line 2: empty, expected 4 fields; skipped\n"
                   "line 3: 1 field, expected 4 separated by tabs or commas; skipped\n"
@@ -207,9 +224,12 @@ TEST(RunBatch, WritesInBlocks) {
     } out;
     MemorySink err;
     EXPECT_EQ(cli::RunBatch(source, out, err, formats::Format::Tsv), 0);
-    std::string header;
+    std::string header, line;
     formats::WriteBatchHeader(formats::Format::Tsv, header);
-    EXPECT_EQ(out.size, header.size() + 5000 * DefaultLine.size());
+    formats::DesignRecord record;
+    formats::RecordDesign({"4", "200", "200", "96000"}, record);
+    formats::WriteBatchLine(formats::Format::Tsv, record, line);
+    EXPECT_EQ(out.size, header.size() + 5000 * line.size());
     EXPECT_LE(out.writes, static_cast<int>(out.size / cli::BufferedOutput::FlushSize) + 1);
 }
 
