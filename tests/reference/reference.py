@@ -505,21 +505,6 @@ def all_designs():
     return table_designs() + random_designs()
 
 
-# Designs whose response needs log10, cos and sin correctly rounded to 64 bits: the long-double
-# library gives one of them a last bit of the neighbouring 64-bit number at some frequency (log10
-# most often), and the stored level moves by one unit in its last place. Their designs are
-# compared all the same; their response joins the comparison when the functions are correctly
-# rounded.
-RESPONSE_AWAITS_CORRECT_ROUNDING = {
-    ("15.14", "942.001", "11009.2", "44100"),  # cos, sin and log10
-    ("19.10", "89.6", "79.545", "16000"),
-    ("175.395", "11", "46.42", "16000"),
-    ("108", "6.2", "33.17", "88200"),
-    ("18.5", "1910", "3532.66", "48000"),
-    ("-11.403", "31.757", "42.918", "192000"),
-}
-
-
 # ---- Lines -----------------------------------------------------------------------------------------
 
 
@@ -561,10 +546,6 @@ def reference_lines(designs, with_response):
 
 def compare(program, with_response):
     designs = all_designs()
-    left_out = 0
-    if with_response:
-        kept = [d for d in designs if tuple(d) not in RESPONSE_AWAITS_CORRECT_ROUNDING]
-        left_out, designs = len(designs) - len(kept), kept
     started = time.monotonic()
     expected = reference_lines(designs, with_response)
     reference_seconds = time.monotonic() - started
@@ -606,8 +587,6 @@ def compare(program, with_response):
         return 1
     print(f"{len(designs)} designs agree ({'response' if with_response else 'design'}; "
           f"the reference took {reference_seconds:.1f} s)")
-    if left_out:
-        print(f"{left_out} designs left out until the functions are correctly rounded")
     return 0 if len(actual) == len(expected) else 1
 
 
