@@ -283,12 +283,12 @@ int MeasureTimes(const std::vector<Program>& programs, const char* probe, const 
     }
     const double memoryRatio = designer.medianRssMiB / label.medianRssMiB;
     const auto info = [&](const std::string& what, double ratio) {
-        std::printf("%-52s %7.2fx %8s\n", (what + ", " + platform).c_str(), ratio, "info");
+        std::printf("%-60s %7.2fx %8s\n", (what + ", " + platform).c_str(), ratio, "info");
     };
-    std::printf("\n%-52s %8s %8s\n", "Figure", "ratio", "goal");
+    std::printf("\n%-60s %8s %8s\n", "Figure", "ratio", "goal");
     info("start-up time against its controls in plain Qt", designer.medianMs / controls.medianMs);
     info("start-up time against one label", designer.medianMs / label.medianMs);
-    std::printf("%-52s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(),
+    std::printf("%-60s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(),
                 memoryRatio, MemoryGoal, Verdict(memoryRatio, MemoryGoal));
     info("start-up time against an empty window", designer.medianMs / empty.medianMs);
     info("peak memory against an empty window", designer.medianRssMiB / empty.medianRssMiB);
