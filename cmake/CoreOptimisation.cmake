@@ -3,7 +3,7 @@
 # They are compiled at -O3 in every build that optimises, whatever level its build type gives the
 # rest, so that the build users get (RelWithDebInfo, the level `make run` and `make package` build
 # at, or Debian's build type None with dpkg-buildflags' -O2) runs the kernels exactly as
-# `make bench` measures them. At -O2 the response at the plot's columns takes about 1.15 times as
+# `make bench` measures them. At -O2 the response at the plot's columns takes about 1.2 times as
 # long (GCC 12, hardened); the window and the widget layer gain nothing from -O3 and keep the build
 # type's level.
 #
