@@ -11,10 +11,11 @@ FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# The build that runs, is tested and is packaged: -O2 as RelWithDebInfo sets it, with Debian's
-# hardening flags (cmake/DebianHardening.cmake).
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBIQUAD_HARDENING=ON $(CMAKE_FLAGS)
+# The build that runs, is tested, is packaged and is measured: -O2 as RelWithDebInfo sets it, with
+# Debian's hardening flags (cmake/DebianHardening.cmake); the core at -O3 in it
+# (cmake/CoreOptimisation.cmake). `make bench` configures its own tree with the same settings.
+SHIPPED_BUILD = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIQUAD_HARDENING=ON
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(SHIPPED_BUILD) $(CMAKE_FLAGS)
 
 .PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz clean
 
@@ -62,9 +63,11 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 	@echo "make package: $$(ls $(abspath $(BUILD))/package/*.deb)"
 
+# The benchmarks measure the shipped build's flags, in a tree of their own so that they leave the
+# build that `make run` starts as it is.
 bench:
 	@scripts/install-deps bench
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBIQUAD_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-bench -G Ninja $(SHIPPED_BUILD) -DBIQUAD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	bench/run build-bench
 

@@ -5,8 +5,9 @@
 // pays on top (the font database and one face), which the designer cannot avoid either.
 //
 // Built a third time with FORM_CONTROLS, it shows the designer's 15 captions and 21 fields, with
-// the texts of its first design, in the designer's face and Fusion, as plain Qt widgets: what
-// the window's controls cost before anything of the designer's own (its plot, its recalculation).
+// the texts of its first design and its title, in the designer's face and Fusion, as plain Qt
+// widgets: what the window's controls cost before anything of the designer's own (its plot, its
+// recalculation). The designer's start-up is held to it in instructions.
 #include <QApplication>
 #include <QWidget>
 #if defined(ONE_LABEL) || defined(FORM_CONTROLS)
@@ -20,13 +21,9 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QWidget window;
-    window.setFixedSize(644, 399);
-#ifdef ONE_LABEL
-    QLabel label(QStringLiteral("Gain (dB):"), &window);
-    label.move(492, 16);
-#endif
 #ifdef FORM_CONTROLS
+    // The style and the face come before the first widget, as in any program that sets them:
+    // a widget made before them would be polished and laid out once more when they change.
     QApplication::setStyle(QStringLiteral("Fusion"));
     const QStringList installed = QFontDatabase::families();
     QFont font;
@@ -37,8 +34,18 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     QApplication::setFont(font);  // the one face every control is laid out and drawn in
+#endif
+    QWidget window;
+    window.setFixedSize(644, 399);
+#ifdef ONE_LABEL
+    QLabel label(QStringLiteral("Gain (dB):"), &window);
+    label.move(492, 16);
+#endif
+#ifdef FORM_CONTROLS
+    window.setWindowTitle(QStringLiteral("Biquad Filters (Morvane version)"));
     struct Caption {
         int Left, Top;
         const char* Text;

@@ -1,6 +1,7 @@
-// The batch of biquad-cli: designs read from memory, designed, formatted and written to a sink
-// that discards, in TSV and in JSON Lines. The goal is a million designs a second on one core with
-// every text formatted: 10 ms for each batch of 10000. Beside it, the same designs through
+// The batch of biquad-cli in-process: designs read from memory, designed, formatted and written to
+// a sink that discards, in TSV and in JSON Lines, the twelve designs of the spread in turn. Set
+// beside 2.5 million designs a second for information (4 ms for each batch of 10000): the goal is
+// held by cli_bench on the real process and realistic input. Beside it, the same designs through
 // RecalculateFilter alone, to show what share of the batch the design itself takes.
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int BatchSize = 10000;
-constexpr double MillionPerSecondNs = BatchSize * 1000.0;
+constexpr double GoalRateNs = BatchSize * 400.0;  // 2.5 million designs a second
 
 // Boosts and cuts, narrow and wide, at the usual sampling rates, in both separators; none faults.
 constexpr std::array<std::string_view, 12> Lines = {
@@ -85,8 +86,8 @@ BENCHMARK(BM_BatchDesignsOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     filter::InstallFpuEnvironment();
-    bench::CompareWithGoal("batch TSV, 10000 designs", "BM_BatchTsv", MillionPerSecondNs);
-    bench::CompareWithGoal("batch JSON, 10000 designs", "BM_BatchJson", MillionPerSecondNs);
+    bench::ShowAgainstTime("in-process batch TSV, 10000 designs", "BM_BatchTsv", GoalRateNs);
+    bench::ShowAgainstTime("in-process batch JSON, 10000 designs", "BM_BatchJson", GoalRateNs);
     bench::ShowShare("batch TSV: the designs alone", "BM_BatchTsv", "BM_BatchDesignsOnly");
     return bench::RunWithSummary(argc, argv);
 }

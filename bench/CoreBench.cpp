@@ -4,13 +4,17 @@
 // Recalculation: RecalculateFilter with a sink that discards, for the default design and for a
 // spread of designs. Its floor does what no implementation can avoid, the fastest way the standard
 // library allows: four std::from_chars readings, pow(10, y), tan(x) and cos(xc) in double on the
-// same arguments, the handful of double operations between them, and seventeen six-decimal
-// std::to_chars texts handed to the same sink.
+// same arguments, the handful of double operations between them, and the seventeen texts the
+// design emits handed to the same sink: eleven six-decimal std::to_chars texts and the six codes,
+// each a truncation to 20 fraction bits and six hexadecimal digits from a table.
 //
 // Response: the plot's 415 levels for the default design, through ResponseColumns as the plot
 // takes them (one ResponseDb call per column is shown for information). Its floor is the
 // tightest double evaluation of the same curve: one sincos per point, z^2 = z * z, and the level
-// as 10 log10(|N|^2 / |D|^2). Its peer is SciPy's freqz on the same coefficients and frequencies
+// as 10 log10(|N|^2 / |D|^2). A vectorised double floor is shown for information: four frequencies
+// at a time in GCC vector extensions, with |N|^2 and |D|^2 as polynomials in sin^2(w/2) (no cosine,
+// and no cancellation near w = 0), a sine and a logarithm of its own on the lanes. Its peer is
+// SciPy's freqz on the same coefficients and frequencies
 // (bench/scipy-peer, run by bench/run in the same run), with the levels 20 log10|h|. The plain
 // std::complex<double> evaluation (two complex exponentials, a complex division and abs) is shown
 // for information.
@@ -28,7 +32,9 @@
 //                                the peer instead of benchmarking
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <complex>
@@ -95,6 +101,20 @@ double ReadNumber(std::string_view text) {
     return value;
 }
 
+// The code: n = value * 2^20 truncated, its low 24 bits in six digits when -2^24 <= n < 2^24.
+void EmitCode(filter::OutputField field, double value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const double scaled = value * 0x1p20;
+    if (!(scaled > -16777217.0 && scaled < 16777216.0)) {
+        sink.Emit(field, "overflow");
+        return;
+    }
+    const auto n = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled));
+    std::array<char, 6> buffer;
+    for (int i = 0; i < 6; ++i) buffer[i] = Digits[(n >> (20 - 4 * i)) & 15];
+    sink.Emit(field, std::string_view(buffer.data(), buffer.size()));
+}
+
 void EmitSixDecimals(filter::OutputField field, double value) {
     std::array<char, 48> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -130,7 +150,7 @@ void FloorRun(const Design& design) {
     int field = static_cast<int>(OutputField::B0Text);
     for (const double c : coefficients) {
         EmitSixDecimals(static_cast<OutputField>(field++), c);
-        EmitSixDecimals(static_cast<OutputField>(field++), c);
+        EmitCode(static_cast<OutputField>(field++), c);
     }
 }
 
@@ -246,6 +266,142 @@ void BM_ResponseFloor(benchmark::State& state) { BM_ResponseInDouble<TightRespon
 BENCHMARK(BM_ResponseFloor);
 void BM_ResponsePlainComplex(benchmark::State& state) { BM_ResponseInDouble<PlainResponseDb>(state); }
 BENCHMARK(BM_ResponsePlainComplex);
+
+// ---- The vectorised double floor -------------------------------------------------------------
+
+// Four lanes of doubles and of their bits; without AVX the compiler runs each as two SSE2 halves.
+// The helpers are inlined into the one loop, so how a lane vector would be passed to a call (what
+// GCC's -Wpsabi warns of) never matters.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+#define LANES_INLINE [[gnu::always_inline]] inline
+constexpr int Lanes = 4;
+using DoubleLanes = double __attribute__((vector_size(Lanes * sizeof(double))));
+using BitLanes = std::int64_t __attribute__((vector_size(Lanes * sizeof(double))));
+
+LANES_INLINE DoubleLanes Splat(double value) { return DoubleLanes{} + value; }
+
+LANES_INLINE DoubleLanes Select(BitLanes mask, DoubleLanes yes, DoubleLanes no) {
+    return reinterpret_cast<DoubleLanes>((reinterpret_cast<BitLanes>(yes) & mask) |
+                                         (reinterpret_cast<BitLanes>(no) & ~mask));
+}
+
+constexpr double InverseFactorial(int n) {
+    double value = 1;
+    for (int i = 2; i <= n; ++i) value /= i;
+    return value;
+}
+
+// sin^2 x for 0 <= x < 2^20: x less the nearest multiple k of pi/2 (pi/2 in three parts, the first
+// two short enough that k times them is exact), then sin^2 r, or 1 - sin^2 r = cos^2 r for odd k.
+// |r| <= pi/4, where the Taylor series to r^17 is within a relative 1e-19 of sin r.
+LANES_INLINE DoubleLanes SineSquared(DoubleLanes x) {
+    constexpr double PiOver2 = 1.5707963267948966;
+    constexpr double PiOver2High =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(PiOver2) & ~((std::uint64_t{1} << 22) - 1));
+    constexpr double PiOver2Middle = PiOver2 - PiOver2High;
+    constexpr double PiOver2Low = 6.123233995736766e-17;  // pi/2 less its double
+    constexpr double Shift = 0x1.8p52;                    // adding it rounds to an integer
+    const DoubleLanes shifted = x * (1 / PiOver2) + Shift;
+    const BitLanes odd = -(reinterpret_cast<BitLanes>(shifted) & 1);
+    const DoubleLanes k = shifted - Shift;
+    const DoubleLanes r = ((x - k * PiOver2High) - k * PiOver2Middle) - k * PiOver2Low;
+    const DoubleLanes r2 = r * r;
+    constexpr std::array<double, 8> Terms = {
+        InverseFactorial(17),  -InverseFactorial(15), InverseFactorial(13), -InverseFactorial(11),
+        InverseFactorial(9),   -InverseFactorial(7),  InverseFactorial(5),  -InverseFactorial(3)};
+    DoubleLanes p = Splat(Terms[0]);
+    for (std::size_t i = 1; i < Terms.size(); ++i) p = p * r2 + Terms[i];
+    const DoubleLanes sine = r + r * r2 * p;
+    const DoubleLanes s2 = sine * sine;
+    return Select(odd, 1 - s2, s2);
+}
+
+// log10 x for positive normal x: x = m 2^e with sqrt(1/2) <= m < sqrt(2), and
+// ln m = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...) with s = (m - 1) / (m + 1), |s| <= 0.1716; the
+// series to s^21 is within a relative 1e-18 of it.
+LANES_INLINE DoubleLanes Log10(DoubleLanes x) {
+    constexpr std::int64_t Exponent = 0x7FF0000000000000;
+    constexpr std::int64_t One = 0x3FF0000000000000;
+    constexpr double Log10Of2 = 0.30102999566398120;
+    constexpr double Log10OfE = 0.43429448190325182;
+    const BitLanes bits = reinterpret_cast<BitLanes>(x);
+    DoubleLanes m = reinterpret_cast<DoubleLanes>((bits & ~Exponent) | One);  // in [1, 2)
+    DoubleLanes e = __builtin_convertvector(((bits & Exponent) >> 52) - 1023, DoubleLanes);
+    const BitLanes high = m > 1.4142135623730951;
+    m = Select(high, m * 0.5, m);
+    e = Select(high, e + 1, e);
+    const DoubleLanes s = (m - 1) / (m + 1);
+    const DoubleLanes s2 = s * s;
+    constexpr std::array<double, 11> Terms = {1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13, 1.0 / 11,
+                                              1.0 / 9,  1.0 / 7,  1.0 / 5,  1.0 / 3,  1.0};
+    DoubleLanes p = Splat(Terms[0]);
+    for (std::size_t i = 1; i < Terms.size(); ++i) p = p * s2 + Terms[i];
+    return e * Log10Of2 + (2 * Log10OfE) * (s * p);
+}
+
+// |H|^2 = N(phi) / D(phi) with phi = sin^2(w/2): for a section c0 + c1 z^-1 + c2 z^-2,
+// |.|^2 = (c0 + c1 + c2)^2 - 4 (c0 c1 + 4 c0 c2 + c1 c2) phi + 16 c0 c2 phi^2.
+struct SquaredMagnitude {
+    double constant, linear, square;
+    SquaredMagnitude(double c0, double c1, double c2)
+        : constant((c0 + c1 + c2) * (c0 + c1 + c2)),
+          linear(-4 * (c0 * c1 + 4 * c0 * c2 + c1 * c2)),
+          square(16 * c0 * c2) {}
+    LANES_INLINE DoubleLanes operator()(DoubleLanes phi) const { return constant + (linear + square * phi) * phi; }
+};
+
+constexpr int PaddedPoints = (CurvePoints + Lanes - 1) / Lanes * Lanes;
+
+// The plot's frequencies, the last repeated to fill the last group of lanes.
+std::array<double, PaddedPoints> PaddedFrequencies() {
+    std::array<double, PaddedPoints> padded;
+    for (int i = 0; i < PaddedPoints; ++i) padded[i] = Frequencies[std::min(i, CurvePoints - 1)];
+    return padded;
+}
+
+const std::array<double, PaddedPoints> LaneFrequencies = PaddedFrequencies();
+
+void VectorResponseDb(const filter::FilterValues& s, std::array<double, PaddedPoints>& levels) {
+    constexpr double Pi = 3.141592653589793;
+    const SquaredMagnitude numerator(s.b0, s.b1, s.b2), denominator(s.a0, s.a1, s.a2);
+    const double scale = Pi / s.Fs;
+    for (int i = 0; i < PaddedPoints; i += Lanes) {
+        DoubleLanes f;
+        std::memcpy(&f, &LaneFrequencies[i], sizeof f);
+        const DoubleLanes phi = SineSquared(f * scale);
+        const DoubleLanes db = 10 * Log10(numerator(phi) / denominator(phi));
+        std::memcpy(&levels[i], &db, sizeof db);
+    }
+}
+
+void BM_ResponseVectorFloor(benchmark::State& state) {
+    Recalculate(DefaultDesign);
+    std::array<double, PaddedPoints> levels;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&filter::FilterState);
+        VectorResponseDb(filter::FilterState, levels);
+        benchmark::DoNotOptimize(levels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResponseVectorFloor);
+
+bool VectorFloorAgreesWithResponse() {
+    Recalculate(DefaultDesign);
+    std::array<double, PaddedPoints> levels;
+    VectorResponseDb(filter::FilterState, levels);
+    for (int i = 0; i < CurvePoints; ++i) {
+        const double ours = filter::ResponseDb(Frequencies[i]);
+        if (!(std::fabs(ours - levels[i]) <= 1e-9)) {
+            std::fprintf(stderr, "the vectorised floor differs at %.17g Hz: %.17g against %.17g\n",
+                         Frequencies[i], ours, levels[i]);
+            return false;
+        }
+    }
+    return true;
+}
 
 // A double evaluation must compute the same curve, or it measures something else.
 bool AgreesWithResponse(const char* name, double (*evaluate)(const filter::FilterValues&, double)) {
@@ -418,13 +574,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!AgreesWithResponse("the response floor", TightResponseDb) ||
-        !AgreesWithResponse("the plain complex response", PlainResponseDb))
+        !AgreesWithResponse("the plain complex response", PlainResponseDb) || !VectorFloorAgreesWithResponse())
         return 1;
-    bench::CompareWithFloor("recalculation, default design", "BM_Recalculate", "BM_RecalculateFloor", 1.5);
+    bench::CompareWithFloor("recalculation, default design", "BM_Recalculate", "BM_RecalculateFloor", 1.3);
     bench::CompareWithFloor("recalculation, spread of designs", "BM_RecalculateSpread",
-                            "BM_RecalculateSpreadFloor", 1.5);
+                            "BM_RecalculateSpreadFloor", 1.3);
     bench::CompareWithPeer("response against SciPy freqz", "BM_Response", "SciPy freqz", 0.8);
     bench::CompareWithFloor("response against its double floor", "BM_Response", "BM_ResponseFloor", 2.0);
+    bench::ShowRatio("response against a vectorised double floor", "BM_Response", "BM_ResponseVectorFloor");
+    bench::ShowRatio("the vectorised floor against the double floor", "BM_ResponseVectorFloor",
+                     "BM_ResponseFloor");
     bench::ShowRatio("response against plain std::complex", "BM_Response", "BM_ResponsePlainComplex");
     bench::ShowRatio("response column by column against one call per column", "BM_Response", "BM_ResponseOneByOne");
     // A million designs a second on one core is 1 us a design.

@@ -1,15 +1,21 @@
-// Start-up of the designer beside a bare Qt window that shows one label: process start to the
-// first painted window, and the peak memory (maximum resident set) of the process until then. Every
-// window that shows text pays for the font database and one face, so the one-label window is the
-// floor; the empty window's ratios are shown for information, and so are those of the designer's
-// controls as plain Qt widgets with nothing of its own (no plot, no recalculation): the part of
-// its start-up that the toolkit's widgets take.
+// Start-up of the designer, from the process start to the first painted window, beside plain Qt
+// programs: the designer's controls as plain Qt widgets in the same face and style, set before the
+// first widget (its floor: what the toolkit's widgets take before anything of the designer's own,
+// its plot and its recalculation), a bare window with one label (what any window that shows text
+// pays: the font database and one face) and an empty window.
 //
 // Each run starts the program with the first-paint probe preloaded; the probe writes the time since
 // the start into a pipe and ends the process right after the first paint, so shut-down is never
-// timed. The programs take turns, after a few warm-up runs each, so all see the same caches and the
-// same load; the medians are compared.
-//   startup_bench [--runs N] [--platform NAME] [--also label=path]...
+// counted. Two measures:
+//  - instructions (--instructions): each program once under callgrind, which counts every
+//    instruction the process runs up to the first paint, the dynamic linker's among them. The
+//    count repeats within about 0.1% from run to run whatever the load, so it carries the goal;
+//    Qt's hash seed is fixed for it, so that no table is laid out differently from run to run.
+//  - wall time and peak memory (maximum resident set): the programs take turns, after a few
+//    warm-up runs each, so all see the same caches and the same load, and the medians are
+//    compared. Times swing by a tenth between runs on a busy machine, so they are shown for
+//    information; the peak memory keeps its goal.
+//   startup_bench [--instructions] [--runs N] [--platform NAME] [--also label=path]...
 // --platform picks the Qt platform (offscreen unless given; xcb on a real X server such as Xvfb,
 // with DISPLAY set). --also adds another program to the turns, shown against the floors as well.
 #include <fcntl.h>
@@ -34,10 +40,11 @@ extern char** environ;
 
 namespace {
 
-constexpr double StartupGoal = 1.1;
+constexpr double InstructionGoal = 1.01;  // against the controls in plain Qt
 constexpr double MemoryGoal = 1.1;
 constexpr int WarmUpRuns = 3;
 constexpr int ReportTimeoutMs = 20000;
+constexpr int CallgrindTimeoutMs = 300000;  // a Qt start-up under callgrind takes a few seconds
 
 struct Program {
     const char* label;
@@ -56,17 +63,18 @@ long long NowNs() {
 }
 
 bool IsOurVariable(std::string_view entry) {
-    for (const char* name : {"LD_PRELOAD=", "QT_QPA_PLATFORM=", "BIQUAD_PROBE_FD=", "BIQUAD_LAUNCH_NS="}) {
+    for (const char* name :
+         {"LD_PRELOAD=", "QT_QPA_PLATFORM=", "BIQUAD_PROBE_FD=", "BIQUAD_LAUNCH_NS=", "QT_HASH_SEED="}) {
         if (entry.substr(0, std::strlen(name)) == name) return true;
     }
     return false;
 }
 
 // Reads the probe's line from the pipe; nothing when the program ended or hung without one.
-std::optional<long long> ReadReport(int fd) {
+std::optional<long long> ReadReport(int fd, int timeoutMs) {
     std::string text;
     char buffer[128];
-    const long long deadline = NowNs() + ReportTimeoutMs * 1000000LL;
+    const long long deadline = NowNs() + timeoutMs * 1000000LL;
     for (;;) {
         const long long left = (deadline - NowNs()) / 1000000LL;
         if (left <= 0) return std::nullopt;
@@ -81,7 +89,13 @@ std::optional<long long> ReadReport(int fd) {
     return ns;
 }
 
-std::optional<Sample> RunOnce(const Program& program, const char* probe, const std::string& platform) {
+// How a program is started: directly, or under callgrind writing its counts to `countsFile`.
+struct Launch {
+    std::string countsFile;  // empty: run directly
+};
+
+std::optional<Sample> RunOnce(const Program& program, const char* probe, const std::string& platform,
+                              const Launch& launch = {}) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::nullopt;
     fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
@@ -93,13 +107,22 @@ std::optional<Sample> RunOnce(const Program& program, const char* probe, const s
     variables.push_back(std::string("LD_PRELOAD=") + probe);
     variables.push_back("QT_QPA_PLATFORM=" + platform);
     variables.push_back("BIQUAD_PROBE_FD=" + std::to_string(pipeEnds[1]));
+    const bool counted = !launch.countsFile.empty();
+    if (counted) variables.emplace_back("QT_HASH_SEED=0");
     variables.emplace_back();  // BIQUAD_LAUNCH_NS, filled in last
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* arguments[] = {const_cast<char*>(program.path), nullptr};
+    std::string outFile = "--callgrind-out-file=" + launch.countsFile;
+    std::vector<char*> arguments;
+    if (counted) {
+        for (const char* word : {"valgrind", "--tool=callgrind"}) arguments.push_back(const_cast<char*>(word));
+        arguments.push_back(outFile.data());
+    }
+    arguments.push_back(const_cast<char*>(program.path));
+    arguments.push_back(nullptr);
 
     const long long start = NowNs();
     variables.back() = "BIQUAD_LAUNCH_NS=" + std::to_string(start);
@@ -107,16 +130,16 @@ std::optional<Sample> RunOnce(const Program& program, const char* probe, const s
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.path, &actions, nullptr, arguments, envp.data());
+    const int spawned = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
         close(pipeEnds[0]);
-        std::fprintf(stderr, "startup_bench: cannot start %s: %s\n", program.path, std::strerror(spawned));
+        std::fprintf(stderr, "startup_bench: cannot start %s: %s\n", arguments[0], std::strerror(spawned));
         return std::nullopt;
     }
 
-    const std::optional<long long> ns = ReadReport(pipeEnds[0]);
+    const std::optional<long long> ns = ReadReport(pipeEnds[0], counted ? CallgrindTimeoutMs : ReportTimeoutMs);
     close(pipeEnds[0]);
     if (!ns) kill(pid, SIGKILL);
     int status = 0;
@@ -150,29 +173,89 @@ Figures Summarise(const std::vector<Sample>& samples) {
     return {Quantile(ms, 0.5), Quantile(ms, 0.0), Quantile(ms, 0.9), Quantile(rss, 0.5)};
 }
 
-}  // namespace
+const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "NOT MET"; }
 
-int main(int argc, char** argv) {
-    int runs = 40;
-    std::string platform = "offscreen";
-    std::vector<Program> programs = {{"biquad-designer", DESIGNER_PATH},
-                                     {"bare window, one label", BARE_LABEL_WINDOW_PATH},
-                                     {"bare empty window", BARE_WINDOW_PATH},
-                                     {"its controls, plain Qt", BARE_FORM_CONTROLS_PATH}};
-    std::vector<std::string> extra;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--platform") == 0) platform = argv[++i];
-        else if (std::strcmp(argv[i], "--also") == 0) extra.emplace_back(argv[++i]);
+// The instruction count callgrind wrote; nothing when the file holds none.
+std::optional<double> ReadInstructions(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return std::nullopt;
+    std::optional<double> count;
+    char line[256];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        unsigned long long n = 0;
+        if (std::sscanf(line, "summary: %llu", &n) == 1 || std::sscanf(line, "totals: %llu", &n) == 1) {
+            count = static_cast<double>(n);
+            break;
+        }
     }
-    for (std::string& entry : extra) {
-        const std::size_t equals = entry.find('=');
-        if (equals == std::string::npos) continue;
-        entry[equals] = '\0';
-        programs.push_back({entry.c_str(), entry.c_str() + equals + 1});
-    }
-    const char* probe = PROBE_PATH;
+    std::fclose(file);
+    return count;
+}
 
+bool OnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    for (std::string_view rest = path; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string candidate = std::string(rest.substr(0, colon)) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return false;
+}
+
+constexpr std::size_t Designer = 0, OneLabel = 1, Empty = 2, Controls = 3;  // in `programs`
+
+int MeasureInstructions(const std::vector<Program>& programs, const char* probe, const std::string& platform,
+                        int runs) {
+    const std::string figure = "start-up instructions against its controls in plain Qt, " + platform;
+    std::printf("\nStart-up to the first painted window (%s), instructions under callgrind, %d run%s each\n",
+                platform.c_str(), runs, runs == 1 ? "" : "s");
+    if (!OnPath("valgrind")) {
+        std::printf("valgrind is not installed (scripts/install-deps bench adds it)\n\n%-64s %8s %8s\n"
+                    "%-64s %8s %7.2fx NOT MET (not measured)\n",
+                    "Figure", "ratio", "goal", figure.c_str(), "-", InstructionGoal);
+        return 0;
+    }
+    char folder[] = "/tmp/startup-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    // One ordinary start of each first, so that every count finds the font caches written.
+    for (const Program& program : programs) {
+        if (!RunOnce(program, probe, platform)) return 1;
+    }
+    std::vector<std::vector<double>> counts(programs.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const std::string file = std::string(folder) + "/counts";
+            if (!RunOnce(programs[p], probe, platform, {file})) return 1;
+            const std::optional<double> count = ReadInstructions(file);
+            std::remove(file.c_str());
+            if (!count) {
+                std::fprintf(stderr, "startup_bench: callgrind gave no count for %s\n", programs[p].path);
+                return 1;
+            }
+            counts[p].push_back(*count);
+        }
+    }
+    rmdir(folder);
+
+    std::vector<double> medians;
+    for (const std::vector<double>& c : counts) medians.push_back(Quantile(c, 0.5));
+    std::printf("%-24s %14s %12s %30s\n", "", "instructions", "spread", "against its controls in plain Qt");
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        const double spread = (Quantile(counts[p], 1.0) - Quantile(counts[p], 0.0)) / medians[p];
+        std::printf("%-24s %12.2f M %11.2f%% %29.3fx\n", programs[p].label, medians[p] / 1e6, 100 * spread,
+                    medians[p] / medians[Controls]);
+    }
+    const double ratio = medians[Designer] / medians[Controls];
+    std::printf("\n%-64s %8s %8s\n", "Figure", "ratio", "goal");
+    std::printf("%-64s %7.3fx %7.2fx %s\n", figure.c_str(), ratio, InstructionGoal, Verdict(ratio, InstructionGoal));
+    std::printf("%-64s %7.3fx %8s\n", ("start-up instructions against one label, " + platform).c_str(),
+                medians[Designer] / medians[OneLabel], "info");
+    return 0;
+}
+
+int MeasureTimes(const std::vector<Program>& programs, const char* probe, const std::string& platform, int runs) {
     std::vector<std::vector<Sample>> samples(programs.size());
     for (int run = -WarmUpRuns; run < runs; ++run) {
         for (std::size_t p = 0; p < programs.size(); ++p) {
@@ -184,10 +267,10 @@ int main(int argc, char** argv) {
 
     std::vector<Figures> figures;
     for (const std::vector<Sample>& s : samples) figures.push_back(Summarise(s));
-    const Figures& designer = figures[0];
-    const Figures& label = figures[1];
-    const Figures& empty = figures[2];
-    const Figures& controls = figures[3];
+    const Figures& designer = figures[Designer];
+    const Figures& label = figures[OneLabel];
+    const Figures& empty = figures[Empty];
+    const Figures& controls = figures[Controls];
     std::printf("\nStart-up to the first painted window (%s), %d runs each, taking turns\n",
                 platform.c_str(), runs);
     std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS",
@@ -198,19 +281,46 @@ int main(int argc, char** argv) {
                     f.medianMs, f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / label.medianMs,
                     f.medianRssMiB / label.medianRssMiB);
     }
-    const auto verdict = [](double ratio, double goal) { return ratio <= goal ? "met" : "NOT MET"; };
-    const double timeRatio = designer.medianMs / label.medianMs;
     const double memoryRatio = designer.medianRssMiB / label.medianRssMiB;
-    std::printf("\n%-42s %8s %8s\n", "Figure", "ratio", "goal");
-    std::printf("%-42s %7.2fx %7.2fx %s\n", ("start-up against one label, " + platform).c_str(),
-                timeRatio, StartupGoal, verdict(timeRatio, StartupGoal));
-    std::printf("%-42s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(),
-                memoryRatio, MemoryGoal, verdict(memoryRatio, MemoryGoal));
-    std::printf("%-42s %7.2fx %8s\n", ("start-up against an empty window, " + platform).c_str(),
-                designer.medianMs / empty.medianMs, "info");
-    std::printf("%-42s %7.2fx %8s\n", ("peak memory against an empty window, " + platform).c_str(),
-                designer.medianRssMiB / empty.medianRssMiB, "info");
-    std::printf("%-42s %7.2fx %8s\n", ("its controls in plain Qt against one label, " + platform).c_str(),
-                controls.medianMs / label.medianMs, "info");
+    const auto info = [&](const std::string& what, double ratio) {
+        std::printf("%-60s %7.2fx %8s\n", (what + ", " + platform).c_str(), ratio, "info");
+    };
+    std::printf("\n%-60s %8s %8s\n", "Figure", "ratio", "goal");
+    info("start-up time against its controls in plain Qt", designer.medianMs / controls.medianMs);
+    info("start-up time against one label", designer.medianMs / label.medianMs);
+    std::printf("%-60s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(),
+                memoryRatio, MemoryGoal, Verdict(memoryRatio, MemoryGoal));
+    info("start-up time against an empty window", designer.medianMs / empty.medianMs);
+    info("peak memory against an empty window", designer.medianRssMiB / empty.medianRssMiB);
+    info("its controls in plain Qt against one label", controls.medianMs / label.medianMs);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool instructions = false;
+    int runs = 0;  // 40 timed runs, or 2 counted runs, unless given
+    std::string platform = "offscreen";
+    std::vector<Program> programs = {{"biquad-designer", DESIGNER_PATH},
+                                     {"bare window, one label", BARE_LABEL_WINDOW_PATH},
+                                     {"bare empty window", BARE_WINDOW_PATH},
+                                     {"its controls, plain Qt", BARE_FORM_CONTROLS_PATH}};
+    std::vector<std::string> extra;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--instructions") == 0) instructions = true;
+        else if (i + 1 >= argc) break;
+        else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--platform") == 0) platform = argv[++i];
+        else if (std::strcmp(argv[i], "--also") == 0) extra.emplace_back(argv[++i]);
+    }
+    for (std::string& entry : extra) {
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        entry[equals] = '\0';
+        programs.push_back({entry.c_str(), entry.c_str() + equals + 1});
+    }
+    const char* probe = PROBE_PATH;
+    if (instructions) return MeasureInstructions(programs, probe, platform, runs > 0 ? runs : 2);
+    return MeasureTimes(programs, probe, platform, runs > 0 ? runs : 40);
 }

@@ -14,14 +14,14 @@ namespace bench {
 
 namespace {
 
-enum class Kind { Floor, Ratio, Share, Goal, Peer };
+enum class Kind { Floor, Ratio, Share, Goal, Time, Peer };
 
 struct Comparison {
     Kind kind;
     std::string label;
     std::string name;
     std::string other;  // the floor, the part or the peer
-    double goal;        // a ratio for a floor or a peer (0: none), nanoseconds for a goal
+    double goal;        // a ratio for a floor or a peer (0: none), nanoseconds for a goal or a time
 };
 
 std::map<std::string, double>& PeerTimes() {
@@ -131,6 +131,10 @@ void PrintSummary(const std::map<std::string, double>& times, bool filtered) {
                 std::printf("%-40s %12s %12s %7.2fx %8s %s\n", c.label.c_str(), Duration(ns).c_str(),
                             Duration(c.goal).c_str(), ns / c.goal, "1.00x", Verdict(ns, c.goal));
                 break;
+            case Kind::Time:
+                std::printf("%-40s %12s %12s %7.2fx %8s\n", c.label.c_str(), Duration(ns).c_str(),
+                            Duration(c.goal).c_str(), ns / c.goal, "info");
+                break;
             case Kind::Peer: {
                 const auto peer = PeerTimes().find(c.other);
                 if (peer == PeerTimes().end()) {
@@ -178,6 +182,10 @@ void ShowShare(std::string label, std::string name, std::string partName) {
 
 void CompareWithGoal(std::string label, std::string name, double goalNs) {
     Comparisons().push_back({Kind::Goal, std::move(label), std::move(name), {}, goalNs});
+}
+
+void ShowAgainstTime(std::string label, std::string name, double ns) {
+    Comparisons().push_back({Kind::Time, std::move(label), std::move(name), {}, ns});
 }
 
 int RunWithSummary(int argc, char** argv) {

@@ -22,6 +22,9 @@ void ShowShare(std::string label, std::string name, std::string partName);
 // `name` against an absolute goal in nanoseconds.
 void CompareWithGoal(std::string label, std::string name, double goalNs);
 
+// `name` against a time in nanoseconds, for information.
+void ShowAgainstTime(std::string label, std::string name, double ns);
+
 // `name` against a peer measured outside this binary in the same run (another program's time in
 // nanoseconds, given with SetPeerTime); the goal is a ratio not to exceed, or 0 for information.
 // A peer without a time is shown as skipped, never as met.
