@@ -5,9 +5,10 @@
 //   render-window OUTDIR < DESIGNS
 //
 // DESIGNS holds one design a line, the four texts separated by tabs. For line N the plot goes to
-// OUTDIR/plot-N.png (only when the recalculation completed, since a run that faults leaves the plot
-// unpainted) and one line of JSON goes to standard output:
-//   {"texts":[...],"outputs":{"Edit5":"...",...},"messages":[...],"plot":"plot-N.png"|null,
+// OUTDIR/plot-N.ppm, and as a PNG to look at to OUTDIR/plot-N.png (only when the recalculation
+// completed, since a run that faults leaves the plot unpainted), and one line of JSON goes to
+// standard output:
+//   {"texts":[...],"outputs":{"Edit5":"...",...},"messages":[...],"plot":"plot-N"|null,
 //    "palette":{"clWindow":"#RRGGBB","clWindowText":"#RRGGBB","clBtnFace":"#RRGGBB"}}
 // The program's own displays show the faults and reports (app/), with a recorder in place of the
 // modal box; each design runs through the window's handler as one change of an input would.
@@ -126,10 +127,13 @@ int main(int argc, char** argv) {
             image.fill(Qt::magenta);
             form.Bode->render(&image);
             FlushEvents();
-            const std::string name = "plot-" + std::to_string(n) + ".png";
-            if (!image.save(QString::fromStdString(outdir + "/" + name))) {
-                std::fprintf(stderr, "render-window: cannot write %s\n", name.c_str());
-                return 1;
+            const std::string name = "plot-" + std::to_string(n);
+            for (const char* format : {"PPM", "PNG"}) {
+                const std::string path = outdir + "/" + name + "." + QString(format).toLower().toStdString();
+                if (!image.save(QString::fromStdString(path), format)) {
+                    std::fprintf(stderr, "render-window: cannot write %s\n", path.c_str());
+                    return 1;
+                }
             }
             plot = Json(name);
         }
