@@ -4,6 +4,8 @@
 #   make package build the Debian package and print its path
 #   make bench   build and run the benchmarks
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
+#   make web     build the designer's page and biquad-cli for node (WebAssembly) into build-web/
+#   make web-test  the browser build against the native one (make test runs it too)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -17,7 +19,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SHIPPED_BUILD = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIQUAD_HARDENING=ON
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(SHIPPED_BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz clean
+.PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz web web-test clean
 
 all: build
 
@@ -55,6 +57,7 @@ test-asan: test-deps $(ASAN_BUILD)/build.ninja
 test:
 	$(MAKE) --no-print-directory test-normal
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory web-test
 
 # The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
 package: build
@@ -79,5 +82,18 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
+# The page and the node biquad-cli, compiled with Emscripten; the last line names the page's folder.
+WEB_BUILD ?= build-web
+web:
+	@web/build $(WEB_BUILD)
+
+# Against the native biquad-cli of the normal build (and its window, offscreen); DESIGNS=FILE
+# compares the node biquad-cli on another set of designs.
+web-test: test-deps
+	@scripts/install-deps web
+	@[ -f $(BUILD)/build.ninja ] || $(CONFIGURE)
+	cmake --build $(BUILD) --target biquad-cli -j $(JOBS)
+	JOBS=$(JOBS) tests/web/run-tests $(BUILD)/cli/biquad-cli $(WEB_BUILD) $(DESIGNS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out $(WEB_BUILD)
