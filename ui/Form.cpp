@@ -193,17 +193,15 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 
 // A window manager frames the window once it is mapped, and tells its frame's size a moment later,
 // sometimes after the first exposure; before, the client area was centred instead of the outer
-// frame. So the first exposure, move and activation after the frame is known centre it once more.
+// frame. So the first exposure or activation after the frame is known centres it once more.
 // Without a window manager the frame never differs from the client area and nothing moves.
 void TForm::CentreOnceTheFrameIsKnown() {
-    if (!centreWhenExposed_ || frameGeometry().size() == geometry().size()) return;
+    if (!centreWhenExposed_ || !isVisible()) return;
+    const QSize frame = frameGeometry().size();
+    const QSize client = size();
+    if (frame == client || frame.width() < client.width() || frame.height() < client.height()) return;
     centreWhenExposed_ = false;
     CentreOnScreen();
-}
-
-void TForm::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    CentreOnceTheFrameIsKnown();
 }
 
 void TForm::changeEvent(QEvent* event) {
