@@ -4,16 +4,25 @@
 #   make package build the Debian package and print its path
 #   make bench   build and run the benchmarks
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
+#   make cross ARCH=aarch64|i386|riscv64|mingw
+#                build filter, export, cli and their tests with Debian's cross compiler into
+#                build-cross-ARCH and run the tests under qemu-user (wine for mingw)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARCH ?= aarch64
+CROSS_BUILD ?= build-cross-$(ARCH)
+# Until the core gives the x86-64 build's bits everywhere, make test runs the aarch64 tests labelled
+# same-bits (the filter suite and the digest) without failing on them; `required` makes them count.
+CROSS_SAME_BITS ?= advisory
 
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-.PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz clean
+.PHONY: all deps test-deps build run test test-normal test-asan test-cross-aarch64 cross package bench fuzz \
+        clean
 
 all: build
 
@@ -47,10 +56,29 @@ test-asan: test-deps $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# One after the other, so the two builds do not compete for the cores.
+# One after the other, so the builds do not compete for the cores.
 test:
 	$(MAKE) --no-print-directory test-normal
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-cross-aarch64
+
+cross:
+	@scripts/install-deps cross-$(ARCH)
+	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$(if $(filter mingw,$(ARCH)),mingw-w64,$(ARCH)).cmake \
+	  -DBIQUAD_WITH_GUI=OFF -DBIQUAD_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(CROSS_BUILD) -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS) $(CROSS_CTEST_FLAGS)
+
+test-cross-aarch64:
+ifeq ($(CROSS_SAME_BITS),required)
+	$(MAKE) --no-print-directory cross ARCH=aarch64
+else
+	$(MAKE) --no-print-directory cross ARCH=aarch64 CROSS_CTEST_FLAGS="-LE same-bits"
+	ctest --test-dir build-cross-aarch64 -j $(JOBS) -L same-bits || \
+	  echo "make test: on aarch64 the tests above differ from the x86-64 build; not yet required" \
+	       "(CROSS_SAME_BITS=$(CROSS_SAME_BITS))"
+endif
 
 # The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
 package: build
@@ -74,4 +102,4 @@ fuzz:
 	fuzz/run $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out build-cross-*
