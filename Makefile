@@ -19,7 +19,10 @@ CROSS_BUILD ?= build-cross-$(ARCH)
 # same-bits (the filter suite and the digest) without failing on them; `required` makes them count.
 CROSS_SAME_BITS ?= advisory
 
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# The build that runs, is tested and is packaged: -O2 as RelWithDebInfo sets it, with Debian's
+# hardening flags (cmake/DebianHardening.cmake).
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBIQUAD_HARDENING=ON $(CMAKE_FLAGS)
 
 .PHONY: all deps test-deps build run test test-normal test-asan test-cross-aarch64 cross package bench fuzz \
         clean

@@ -15,6 +15,10 @@
 // std::complex<double> evaluation (two complex exponentials, a complex division and abs) is shown
 // for information.
 //
+// Texts: the cost of one six-decimal text over the eleven decimal values of each design of the
+// batch, for information: DecimalText (a string each), DecimalTextTo (into a buffer) and
+// std::to_chars writing the same text into a buffer.
+//
 // Batch: whole designs one after the other, each RecalculateFilter with its seventeen texts
 // written into an output line, over a fixed batch of designs, beside the peer designing the same
 // batch with NumPy and formatting the same texts (biquad_batch_bench holds biquad-cli's batch to its
@@ -39,6 +43,7 @@
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "filter/Response.h"
+#include "filter/ValueText.h"
 
 // A bench build with BENCH_CODE_PADDING=N moves all the code linked after this file (the whole
 // filter core) by N bytes, to show whether a figure depends on where the linker places hot loops.
@@ -323,6 +328,62 @@ void BM_BatchDesign(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchDesign);
 
+// ---- Six-decimal texts ----------------------------------------------------------------------
+
+// The eleven values each design of the batch shows as decimal texts, in the order it shows them.
+std::vector<double> BatchTextValues() {
+    std::vector<double> values;
+    const filter::FilterValues& s = filter::FilterState;
+    for (const BatchDesign& d : Batch) {
+        Recalculate({d.gain, d.bandwidth, d.centre, d.samplingRate});
+        for (const double v : {s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b1, s.b2, s.a0, s.a1, s.a2})
+            values.push_back(v);
+    }
+    return values;
+}
+
+const std::vector<double> TextValues = BatchTextValues();
+
+// One iteration formats every value once; "per_text" is the time of one text.
+template <class Format>
+void FormatEveryValue(benchmark::State& state, Format format) {
+    for (auto _ : state) {
+        for (const double v : TextValues) format(v);
+    }
+    state.counters["per_text"] = benchmark::Counter(double(state.iterations() * TextValues.size()),
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_DecimalText(benchmark::State& state) {
+    FormatEveryValue(state, [](double v) {
+        const std::string text = filter::DecimalText(v);
+        benchmark::DoNotOptimize(text.data());
+    });
+}
+BENCHMARK(BM_DecimalText);
+
+void BM_DecimalTextTo(benchmark::State& state) {
+    FormatEveryValue(state, [](double v) {
+        std::array<char, filter::DecimalTextMaxLength> buffer;
+        const std::size_t length = filter::DecimalTextTo(buffer.data(), v);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(length);
+    });
+}
+BENCHMARK(BM_DecimalTextTo);
+
+void BM_SixDecimalsToChars(benchmark::State& state) {
+    FormatEveryValue(state, [](double v) {
+        std::array<char, 48> buffer;
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                                       std::chars_format::fixed, 6).ptr;
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(end);
+    });
+}
+BENCHMARK(BM_SixDecimalsToChars);
+
 // ---- What the peer needs ---------------------------------------------------------------------
 
 void PrintHex(double value) { std::printf(" %a", value); }
@@ -370,5 +431,8 @@ int main(int argc, char** argv) {
     // The goal of a million designs a second is held by biquad_batch_bench on biquad-cli's own batch;
     // here one design and its texts are set beside NumPy designing the same sections.
     bench::CompareWithPeer("a design and its 17 texts against NumPy", "BM_BatchDesign", "NumPy batch", 0);
+    bench::ShowRatio("six-decimal text against std::to_chars", "BM_DecimalText", "BM_SixDecimalsToChars");
+    bench::ShowRatio("six-decimal text into a buffer against std::to_chars", "BM_DecimalTextTo",
+                     "BM_SixDecimalsToChars");
     return bench::RunWithSummary(argc, argv);
 }

@@ -192,25 +192,40 @@ std::int64_t PlotRow(double level) {
     return filter::TruncateToInteger((filter::Checked(120) - filter::Checked(12.5) * level).Value());
 }
 
+// x * 2^power and a full 64-bit significand as an extended value, both exact. The core digested
+// may be one whose Extended is still the platform's long double (bench/compare-core).
+#if __has_include("filter/Extended.h")
+filter::Extended Scaled(filter::Extended x, int power) { return x * std::ldexp(1.0, power); }
+filter::Extended FullSignificand(std::uint64_t significand) {
+    return filter::Extended::FromBits({significand, filter::ExtendedBits::Bias + 63});
+}
+#else
+filter::Extended Scaled(filter::Extended x, int power) { return std::ldexp(x, power); }
+filter::Extended FullSignificand(std::uint64_t significand) { return static_cast<filter::Extended>(significand); }
+#endif
+
 // An extended value to truncate: any magnitude, next to whole numbers (closer than a double can
 // tell apart), next to the ends of the 64-bit range, and full 64-bit significands.
 filter::Extended TruncationArgument(Random& r) {
     using filter::Extended;
     const Extended sign = r.Below(2) == 0 ? -1 : 1;
     switch (r.Below(4)) {
-        case 0: return std::ldexp(static_cast<Extended>(r.AnyBits()), r.Below(131) - 65);
+        case 0: {
+            const Extended value = r.AnyBits();
+            return Scaled(value, r.Below(131) - 65);
+        }
         case 1: {
             const Extended whole = std::floor(r.Between(-1e7, 1e7));
-            const Extended offset = std::ldexp(Extended{1}, -r.Below(64));
+            const Extended offset = std::ldexp(1.0, -r.Below(64));
             return r.Below(2) == 0 ? whole + offset : whole - offset;
         }
         case 2: {
-            constexpr Extended nearEnds[] = {0, 1, -1, 0.5L, -0.5L, 0x1p-1L, 2};
-            return sign * 0x1p63L + nearEnds[r.Below(7)];
+            constexpr double nearEnds[] = {0, 1, -1, 0.5, -0.5, 0x1p-1, 2};
+            return sign * Extended(0x1p63) + nearEnds[r.Below(7)];
         }
         default: {
-            const std::uint64_t significand = r.Next() | (std::uint64_t{1} << 63);
-            return sign * std::ldexp(static_cast<Extended>(significand), r.Below(67) - 66);
+            const Extended significand = FullSignificand(r.Next() | (std::uint64_t{1} << 63));
+            return sign * Scaled(significand, r.Below(67) - 66);
         }
     }
 }

@@ -4,7 +4,9 @@
 #include "filter/Arithmetic.h"
 
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace filter {
@@ -22,12 +24,32 @@ void Report(const char* function, const char* kind) {
     reportHandler(text.c_str());
 }
 
-constexpr Extended Ln10 = 2.302585092994045684017991454684364208L;
-constexpr Extended ExpLimit = 709.78125L;   // beyond this e^p is treated as out of the double range
+const Extended Ln10 = Extended::FromBits({0x935D8DDDAAA8AC17, 0x4000});  // 2.3025850929940456840
+constexpr Extended ExpLimit = 709.78125;  // beyond this e^p is treated as out of the double range
 constexpr double TrigLimit = 9007199254740992.0;  // 2^53: no significant bit of the argument is left
 
-Extended PositiveNaN() { return std::copysign(std::numeric_limits<Extended>::quiet_NaN(), 1.0L); }
-Extended NegativeNaN() { return std::copysign(std::numeric_limits<Extended>::quiet_NaN(), -1.0L); }
+constexpr Extended PositiveNaN() { return std::numeric_limits<Extended>::quiet_NaN(); }
+constexpr Extended NegativeNaN() { return -std::numeric_limits<Extended>::quiet_NaN(); }
+
+// replaced by the correctly rounded functions
+// The long-double library's result in the extended format: its own bits where long double is the
+// x87 format, else its value to about 106 bits as two doubles, rounded once to the format.
+Extended FromLibrary(long double value) {
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+    ExtendedBits bits;
+    std::memcpy(&bits.significand, &value, sizeof bits.significand);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof bits.significand,
+                sizeof bits.signExponent);
+    return Extended::FromBits(bits);
+#else
+    const double high = static_cast<double>(value);
+    if (!std::isfinite(high)) return high;
+    return Extended(high) + static_cast<double>(value - high);
+#endif
+}
+
+// replaced by the correctly rounded functions
+long double ToLibrary(double value) { return value; }
 
 bool LosesAllPrecision(double x) { return !(std::fabs(x) < TrigLimit); }  // also infinities, NaNs
 
@@ -82,7 +104,8 @@ Extended WholePowerOfTen(double y) {
 }  // namespace
 
 Extended Pow(double base, double exponent) {
-    if (base != 10.0) return std::pow(static_cast<Extended>(base), static_cast<Extended>(exponent));
+    // replaced by the correctly rounded functions
+    if (base != 10.0) return FromLibrary(std::pow(ToLibrary(base), ToLibrary(exponent)));
 
     const int kind = std::fpclassify(exponent);
     if (kind == FP_ZERO || kind == FP_SUBNORMAL) return 1;
@@ -97,12 +120,13 @@ Extended Pow(double base, double exponent) {
     }
     if (scaled <= -ExpLimit) return 0;  // underflow is silent
     if (std::fabs(exponent) < 256 && exponent == std::trunc(exponent)) return WholePowerOfTen(exponent);
-    return std::pow(10.0L, static_cast<Extended>(exponent));
+    return FromLibrary(std::pow(ToLibrary(10.0), ToLibrary(exponent)));  // replaced by the correctly rounded functions
 }
 
-Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::tan(static_cast<Extended>(x)); }
-Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::cos(static_cast<Extended>(x)); }
-Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : std::sin(static_cast<Extended>(x)); }
+// replaced by the correctly rounded functions (the library calls)
+Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FromLibrary(std::tan(ToLibrary(x))); }
+Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FromLibrary(std::cos(ToLibrary(x))); }
+Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FromLibrary(std::sin(ToLibrary(x))); }
 
 Extended Log10(double x) {
     if (x == 0) {
@@ -118,7 +142,7 @@ Extended Log10(double x) {
         return std::numeric_limits<Extended>::infinity();
     }
     if (std::isnan(x)) return x;
-    return std::log10(static_cast<Extended>(x));
+    return FromLibrary(std::log10(ToLibrary(x)));  // replaced by the correctly rounded functions
 }
 
 Extended Sqrt(double x) {
@@ -127,7 +151,7 @@ Extended Sqrt(double x) {
         Report("sqrt", "DOMAIN");
         return PositiveNaN();
     }
-    return std::sqrt(static_cast<Extended>(x));
+    return SquareRoot(Extended(x));
 }
 
 }  // namespace filter

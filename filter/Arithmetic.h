@@ -1,11 +1,12 @@
 // The arithmetic environment every computation runs in.
 //
-// Formulas are evaluated in `Extended` (the x87 80-bit format: 64-bit significand, wide exponent
-// range) and rounded to double once, where a result is stored. Faults are raised by explicit tests
-// at the operation where the condition occurs, never by hardware traps: unmasking traps in a process
-// that also runs Qt, fontconfig and the windowing system would crash inside those libraries. The
-// `Checked` value type carries an intermediate through a formula and faults like the FPU would with
-// invalid-operation, zero-divide and overflow traps enabled, so formulas still read like formulas:
+// Formulas are evaluated in `Extended` (Extended.h: the x87 80-bit format, 64-bit significand, wide
+// exponent range, the same bits on every platform) and rounded to double once, where a result is
+// stored. Faults are raised by explicit tests at the operation where the condition occurs, never
+// by hardware traps: unmasking traps in a process that also runs Qt, fontconfig and the windowing
+// system would crash inside those libraries. The `Checked` value type carries an intermediate
+// through a formula and faults like the FPU would with invalid-operation, zero-divide and overflow
+// traps enabled, so formulas still read like formulas:
 //     b0 = Store((1 + Checked(a)) * H * 0.5 + 1);
 //
 // The mathematical functions follow a fixed case table at the limits of their arguments. A reported
@@ -18,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-namespace filter {
+#include "filter/Extended.h"
 
-using Extended = long double;
+namespace filter {
 
 // ---- Fault classes -------------------------------------------------------------------------------
 
@@ -116,8 +117,8 @@ public:
     friend bool operator==(Checked x, Checked y) { return Ordered(x, y), x.value_ == y.value_; }
 
 private:
-    static bool IsNaN(Extended v) { return v != v; }
-    static bool IsFinite(Extended v) { return __builtin_isfinite(v); }
+    static bool IsNaN(Extended v) { return v.IsNaN(); }
+    static bool IsFinite(Extended v) { return v.IsFinite(); }
 
     static Checked Made(Extended result, Checked x, Checked y) {
         if (IsNaN(result) && !IsNaN(x.value_) && !IsNaN(y.value_)) [[unlikely]]
@@ -125,7 +126,7 @@ private:
         return Checked(result);
     }
     static void Ordered(Checked x, Checked y) {
-        if (__builtin_isunordered(x.value_, y.value_)) [[unlikely]]
+        if (IsUnordered(x.value_, y.value_)) [[unlikely]]
             RaiseInvalidOp();
     }
     // Infinity / 0 and NaN / 0 pass; a finite dividend over zero is a division by zero.
@@ -142,7 +143,7 @@ private:
 inline double Store(Checked x) {
     const Extended value = x.Value();
     const double stored = static_cast<double>(value);
-    if (!__builtin_isfinite(stored) && __builtin_isfinite(value)) [[unlikely]]
+    if (!__builtin_isfinite(stored) && value.IsFinite()) [[unlikely]]
         RaiseOverflow();
     return stored;
 }

@@ -1,21 +1,20 @@
 // Conversions between numbers and their texts: the input scanner, the six-decimal output text, the
 // 24-bit coefficient code and the integer helpers of the plot.
 //
-// The scanner keeps at most 19 significant digits as an integer and a decimal exponent, then hands
-// a short "digits e exponent" text to std::from_chars. The range rules at both ends of the double
-// range differ from plain round-to-nearest, so they are decided here by exact comparisons before
-// (and, in the top binade, after) the conversion.
+// The scanner keeps at most 19 significant digits as an integer and a decimal exponent. The range
+// rules at both ends of the double range differ from plain round-to-nearest: the ends themselves
+// are decided here by exact comparisons of the 19 digits before the conversion, and the rounding
+// toward zero in the top binade by the conversion (DecimalToBinary.h).
 #include "filter/ValueText.h"
 
-#include <algorithm>
-#include <array>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
-#include <system_error>
+
+#include "filter/DecimalFormat.h"
+#include "filter/DecimalToBinary.h"
 
 namespace filter {
 
@@ -44,10 +43,6 @@ constexpr std::int64_t UnderflowExponent = -342;
 // memory, so saturating there changes no result and keeps the sums far from int64 overflow.
 constexpr std::int64_t ExponentLimit = 100'000'000'000'000'000;
 
-constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,24 +52,6 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view word) {
 
 double WithSign(double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
 
-// True when the double r (an integer, as every double of the top binade is) exceeds the value v.
-bool ExceedsExactly(double r, DecimalValue v) {
-    std::array<char, 400> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), r,
-                                      std::chars_format::fixed, 0);
-    const std::string_view exact(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-
-    std::array<char, SignificantDigits> digits;
-    std::to_chars(digits.data(), digits.data() + digits.size(), v.Digits);
-    const std::string_view leading(digits.data(), digits.size());
-
-    const std::size_t valueLength = leading.size() + static_cast<std::size_t>(v.Exponent);
-    if (exact.size() != valueLength) return exact.size() > valueLength;
-    const int order = exact.substr(0, leading.size()).compare(leading);
-    if (order != 0) return order > 0;
-    return exact.substr(leading.size()).find_first_not_of('0') != std::string_view::npos;
-}
-
 // The magnitude of a nonzero value under the range rules.
 double ConvertMagnitude(DecimalValue v) {
     if (v.Exponent > OverflowExponent ||
@@ -83,25 +60,10 @@ double ConvertMagnitude(DecimalValue v) {
     if (v.Exponent < UnderflowExponent ||
         (v.Exponent == UnderflowExponent && v.Digits <= UnderflowDigits))
         return 0.0;
-
-    // 19 digits, "e", a sign and at most three exponent digits.
-    std::array<char, 32> buffer;
-    std::to_chars(buffer.data(), buffer.data() + SignificantDigits, v.Digits);
-    buffer[SignificantDigits] = 'e';
-    char* const exponent = buffer.data() + SignificantDigits + 1;
-    const char* const end = std::to_chars(exponent, buffer.data() + buffer.size(), v.Exponent).ptr;
-
-    double r = 0.0;
-    const auto result = std::from_chars(buffer.data(), end, r);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Underflow was ruled out above, so this is a value rounded up to infinity; it is below
-        // 2^1024 and rounds toward zero.
-        return std::numeric_limits<double>::max();
-    }
-    // In the top binade the conversion must round toward zero, not to nearest. A result of exactly
-    // 2^1023 is right either way: rounded to nearest from below it, truncated from above it.
-    if (r > 0x1p1023 && ExceedsExactly(r, v)) r = std::nextafter(r, 0.0);
-    return r;
+    // Now 2^-1074 < value < 2^1024, and the exponent lies in the conversion's range.
+    static_assert(UnderflowExponent == conversion::SmallestDecimalExponent &&
+                  OverflowExponent == conversion::LargestDecimalExponent);
+    return conversion::DecimalToDouble(v.Digits, static_cast<int>(v.Exponent));
 }
 
 }  // namespace
@@ -163,13 +125,8 @@ double ParseNumber(std::string_view text) {
     }
 
     if (digits == 0) return WithSign(0.0, negative);
-    // A short number: up to 2^53 and 10^22 both the digits and the power of ten are exact doubles,
-    // so one multiplication or division rounds the value correctly, as the conversion below does.
-    if (digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
-        const double exact = static_cast<double>(digits);
-        const double power = ExactPowersOfTen[scale < 0 ? -scale : scale];
-        return WithSign(scale < 0 ? exact / power : exact * power, negative);
-    }
+    // Short numbers too take the integer conversion: a double multiplication or division would be
+    // as exact only where double operations are not carried out in extended precision.
     for (; kept < SignificantDigits; ++kept) {
         digits *= 10;
         --scale;
@@ -177,87 +134,75 @@ double ParseNumber(std::string_view text) {
     return WithSign(ConvertMagnitude({digits, scale}), negative);
 }
 
-std::string DecimalText(double value) {
-    if (std::isnan(value)) return std::signbit(value) ? "-NAN" : "+NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "+INF";
+std::size_t DecimalTextTo(char* out, double value) {
+    const auto word = [out](const char (&text)[5]) {
+        std::memcpy(out, text, 4);
+        return std::size_t{4};
+    };
+    if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
+    if (std::isinf(value)) return word(value < 0 ? "-INF" : "+INF");
 
-    // Room for a sign and the 309 integer digits of the largest double with six decimals.
-    std::array<char, 1 + 309 + 1 + 6> buffer;
-    char* const first = buffer.data() + 1;
-    char* const last = buffer.data() + buffer.size();
     const double magnitude = std::fabs(value);
-
-    char* end;
-    if (magnitude >= 1e40) {
-        // Doubles this large are integers and the nearest double to 10^40 lies above it, so this
-        // comparison is exact: these are the numbers of more than 40 integer digits.
-        end = std::to_chars(first, last, magnitude, std::chars_format::scientific, 39).ptr;
+    char* at = out;
+    if (magnitude < conversion::SixDecimalsLimit) {
+        const auto [integer, millionths] = conversion::RoundToSixDecimals(magnitude);
+        // A value that rounds to zero shows no sign.
+        if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
+        at = conversion::WriteDigits(at, integer);
+        *at++ = '.';
+        at = conversion::WriteSixDigits(at, millionths);
     } else {
-        end = std::to_chars(first, last, magnitude, std::chars_format::fixed, 6).ptr;
-        // At most 40 digits in all: from 35 integer digits on, the decimals give way. Those
-        // numbers are integers, so cutting the text drops only zeros.
-        const auto integerDigits = static_cast<int>(std::find(first, end, '.') - first);
-        if (integerDigits > 34) end = first + (integerDigits == 40 ? 40 : 41);
+        if (std::signbit(value)) *at++ = '-';
+        at = conversion::WriteLargeMagnitude(at, magnitude);
     }
-
-    const char* begin = first;
-    if (std::signbit(value) && std::string_view(first, static_cast<std::size_t>(end - first)) !=
-                                   "0.000000") {
-        buffer[0] = '-';
-        begin = buffer.data();
-    }
-    return std::string(begin, static_cast<std::size_t>(end - begin));
+    return static_cast<std::size_t>(at - out);
 }
 
-std::string CoefficientCode(double value) {
+std::string DecimalText(double value) {
+    char buffer[DecimalTextMaxLength];
+    return std::string(buffer, DecimalTextTo(buffer, value));
+}
+
+std::size_t CoefficientCodeTo(char* out, double value) {
     if (!std::isfinite(value)) RaiseInvalidOp();
     // Scaling by a power of two is exact in double for every finite double whose product stays
     // finite; the rest become infinities, which are out of range anyway. So the truncation is done
     // in double, where it needs no change of the x87 rounding mode: trunc(scaled) lies in
     // [-2^23, 2^23) exactly when scaled lies in (-2^23 - 1, 2^23).
     const double scaled = value * 0x1p20;
-    if (!(scaled > -0x1p23 - 1 && scaled < 0x1p23)) return "overflow";
+    if (!(scaled > -0x1p23 - 1 && scaled < 0x1p23)) {
+        std::memcpy(out, "overflow", 8);
+        return 8;
+    }
 
     const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) & 0xFFFFFFu;
     constexpr char HexDigits[] = "0123456789ABCDEF";
-    std::string code(6, '0');
-    for (std::size_t i = 0; i < 6; ++i) code[5 - i] = HexDigits[(word >> (4 * i)) & 0xFu];
-    return code;
+    for (std::size_t i = 0; i < 6; ++i) out[5 - i] = HexDigits[(word >> (4 * i)) & 0xFu];
+    return 6;
+}
+
+std::string CoefficientCode(double value) {
+    char buffer[CoefficientCodeMaxLength];
+    return std::string(buffer, CoefficientCodeTo(buffer, value));
+}
+
+std::size_t IntegerTextTo(char* out, std::int32_t value) {
+    char* at = out;
+    if (value < 0) *at++ = '-';
+    const std::int64_t wide = value;
+    const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+    return static_cast<std::size_t>(conversion::WriteDigits(at, magnitude) - out);
 }
 
 std::string IntegerText(std::int32_t value) {
-    std::array<char, 12> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    char buffer[IntegerTextMaxLength];
+    return std::string(buffer, IntegerTextTo(buffer, value));
 }
 
 std::int64_t TruncateToInteger(Extended value) {
-    if (!std::isfinite(value)) RaiseInvalidOp();
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-    // Read from the x87 format itself: a 64-bit significand with its integer bit at the top, then
-    // the sign and a biased 15-bit exponent. The integer part is the significand shifted right by
-    // the count of fraction bits, exactly, and without the two switches of the rounding mode that
-    // std::trunc and the conversion to an integer would make.
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof significand,
-                sizeof signAndExponent);
-    const bool negative = (signAndExponent & 0x8000u) != 0;
-    const int exponent = (signAndExponent & 0x7FFF) - 16383;  // value = significand * 2^(exponent - 63)
-    if (exponent < 0) return 0;
-    if (exponent >= 63) {
-        if (exponent == 63 && negative && significand == std::uint64_t{1} << 63)
-            return std::numeric_limits<std::int64_t>::min();
-        RaiseInvalidOp();
-    }
-    const std::uint64_t magnitude = significand >> (63 - exponent);
-    return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-#else
-    const Extended truncated = std::trunc(value);
-    if (truncated < -0x1p63L || truncated >= 0x1p63L) RaiseInvalidOp();
-    return static_cast<std::int64_t>(truncated);
-#endif
+    const std::optional<std::int64_t> truncated = value.Truncated();
+    if (!truncated) RaiseInvalidOp();
+    return *truncated;
 }
 
 }  // namespace filter

@@ -1,10 +1,16 @@
 // Conversions between numbers and the texts the user types and sees.
 //
 // Pure functions: no state, no locale, no stream settings; the decimal point is "." both ways.
-// Numbers are read by a small scanner for the input grammar and never by strtod, and written by
-// std::to_chars and never by printf, whose behaviour follows the locale.
+// Numbers are read by a small scanner for the input grammar and converted, and written, by exact
+// integer arithmetic of our own (DecimalToBinary.h, DecimalFormat.h): never strtod or printf,
+// whose behaviour follows the locale, and not the standard library's floating-point to_chars and
+// from_chars either, which not every library that builds the core has.
+//
+// Each text also has a form that writes into the caller's buffer and returns its length, so a
+// caller that emits many texts needs no string for each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,14 +27,20 @@ double ParseNumber(std::string_view text);
 // "+NAN", "-NAN" for the special values; at most 40 digits, and the exponent form from 1e40 on.
 // At most 47 characters.
 std::string DecimalText(double value);
+inline constexpr std::size_t DecimalTextMaxLength = 47;
+std::size_t DecimalTextTo(char* out, double value);
 
 // The processor's 24-bit fixed-point code with 20 fraction bits: n = value * 2^20 truncated toward
 // zero, as six uppercase hexadecimal digits of its two's complement when -2^23 <= n < 2^23,
 // otherwise "overflow". An infinite or NaN value is an invalid operation (EInvalidOp).
 std::string CoefficientCode(double value);
+inline constexpr std::size_t CoefficientCodeMaxLength = 8;
+std::size_t CoefficientCodeTo(char* out, double value);
 
 // The "%d" text of an integer.
 std::string IntegerText(std::int32_t value);
+inline constexpr std::size_t IntegerTextMaxLength = 11;
+std::size_t IntegerTextTo(char* out, std::int32_t value);
 
 // Truncation toward zero to a signed 64-bit integer; NaN, infinities and values outside the 64-bit
 // range are an invalid operation (EInvalidOp). Takes the extended value without rounding it first.

@@ -1,5 +1,6 @@
-// Exact arithmetic for the fuzz oracles: a small non-negative big integer and exact comparisons of
-// decimal values D × 10^E with doubles.
+// Exact arithmetic for the fuzz oracles and the tests of the value texts: a small non-negative big
+// integer, exact comparisons of decimal values D × 10^E with doubles, and the six-decimal text of a
+// double worked out digit by digit.
 //
 // The oracles must owe nothing to std::from_chars or std::to_chars, which the value texts use, so
 // they decide every rounding by integer arithmetic: each finite double is an integer multiple of
@@ -203,6 +204,49 @@ inline std::strong_ordering CompareWithDouble(const Decimal& value, double x) {
 // Compares the decimal value with the midpoint of the finite doubles x and y (same sign or zero).
 inline std::strong_ordering CompareWithMidpoint(const Decimal& value, double x, double y) {
     return CompareWithBinary(value, UnitsOfSmallestDenormal(x) + UnitsOfSmallestDenormal(y), 1);
+}
+
+// The six-decimal text of a double by its rules, from the exact value: the magnitude rounded to six
+// decimals with ties to even, "-" only when the rounded magnitude is not zero; 40 digits at most
+// (from 35 integer digits on the decimals give way, at 40 the point goes too); from 41 integer
+// digits on, d.ddd…e+XX with 40 significant digits rounded to nearest, ties to even; "+INF",
+// "-INF", "+NAN", "-NAN".
+inline std::string ExactDecimalText(double x) {
+    const bool negative = std::bit_cast<std::uint64_t>(x) >> 63 != 0;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63);
+    if (bits >= 0x7FF0000000000000u) {
+        if (bits > 0x7FF0000000000000u) return negative ? "-NAN" : "+NAN";
+        return negative ? "-INF" : "+INF";
+    }
+    Natural scaled = UnitsOfSmallestDenormal(x);
+    scaled.MultiplyByPowerOfTen(6);
+    const auto remainder = scaled.ShiftRightComparingRemainderWithHalf(DenormalScale);
+    if (remainder > 0 || (remainder == 0 && scaled.IsOdd())) scaled.AddSmall(1);
+
+    std::string digits = scaled.DecimalDigits();  // the magnitude in millionths
+    if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+    const std::string integer = digits.substr(0, digits.size() - 6);
+    const std::string sign = negative && !scaled.IsZero() ? "-" : "";
+    if (integer.size() <= 34) return sign + integer + "." + digits.substr(digits.size() - 6);
+    if (integer.size() < 40) return sign + integer + "." + std::string(40 - integer.size(), '0');
+    if (integer.size() == 40) return sign + integer;
+
+    // Magnitudes this large are integers, so the integer digits are all of them.
+    std::string kept = integer.substr(0, 40);
+    const char next = integer[40];
+    const bool restNonzero = integer.find_first_not_of('0', 41) != std::string::npos;
+    std::size_t exponent = integer.size() - 1;
+    if (next > '5' || (next == '5' && (restNonzero || (kept.back() - '0') % 2 == 1))) {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) {
+            kept[0] = '1';
+            ++exponent;
+        } else {
+            ++kept[i - 1];
+        }
+    }
+    return sign + kept.substr(0, 1) + "." + kept.substr(1) + "e+" + std::to_string(exponent);
 }
 
 }  // namespace fuzzcheck

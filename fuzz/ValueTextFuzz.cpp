@@ -3,10 +3,10 @@
 //
 // DecimalText: at most 47 characters; the special values by their sign; a finite value has exactly
 // the shape of its magnitude class (six decimals, fewer from 35 integer digits on, none at 40, the
-// exponent form from 1e40 on) and never "-0.000000". Below 1e13 the text must equal an exact
-// six-decimal rounding (ties to even) done here in big-integer arithmetic, and read back through
-// ParseNumber to within half a unit of the sixth decimal; above, it must read back to the value
-// itself (in the top binade, where reading rounds toward zero, to the value or the double below).
+// exponent form from 1e40 on) and never "-0.000000". The text must equal the one worked out
+// digit by digit in big-integer arithmetic (ExactDecimalText), and read back through ParseNumber:
+// below 1e13 to within half a unit of the sixth decimal; above, to the value itself (in the top
+// binade, where reading rounds toward zero, to the value or the double below).
 //
 // CoefficientCode: an infinite or NaN value is EInvalidOp and nothing else; otherwise six uppercase
 // hexadecimal digits that decode, sign-extended from 24 bits, to n = trunc(v × 2^20) when
@@ -37,20 +37,6 @@ bool AllDigits(std::string_view s) {
         if (c < '0' || c > '9') return false;
     }
     return true;
-}
-
-// The "%.6f" text of |v| × sign for |v| < 1e13, rounded exactly with ties to even.
-std::string ExactSixDecimals(double v) {
-    fuzzcheck::Natural scaled = fuzzcheck::UnitsOfSmallestDenormal(v);
-    scaled.MultiplyByPowerOfTen(6);
-    const auto remainder = scaled.ShiftRightComparingRemainderWithHalf(fuzzcheck::DenormalScale);
-    if (remainder > 0 || (remainder == 0 && scaled.IsOdd())) scaled.AddSmall(1);
-
-    std::string digits = scaled.DecimalDigits();
-    if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
-    std::string text = digits.substr(0, digits.size() - 6) + "." + digits.substr(digits.size() - 6);
-    if (std::signbit(v) && !scaled.IsZero()) text.insert(0, "-");
-    return text;
 }
 
 void CheckSpecialText(double v, std::string_view text) {
@@ -93,6 +79,7 @@ void CheckShape(double v, std::string_view text, std::string_view unsigned_) {
 void CheckDecimalText(double v) {
     const std::string text = filter::DecimalText(v);
     if (text.size() > 47) Fail(v, text, "longer than 47 characters");
+    if (text != fuzzcheck::ExactDecimalText(v)) Fail(v, text, "differs from the exact text");
     if (!std::isfinite(v)) return CheckSpecialText(v, text);
 
     if (text == "-0.000000") Fail(v, text, "negative zero text");
@@ -105,7 +92,6 @@ void CheckDecimalText(double v) {
     const double magnitude = std::fabs(v);
     const double back = filter::ParseNumber(text);
     if (magnitude < 1e13) {
-        if (text != ExactSixDecimals(v)) Fail(v, text, "differs from the exact rounding");
         const long double slack = 5e-7L + std::nextafter(magnitude + 1.0, 1e300) - (magnitude + 1.0);
         if (std::fabs(static_cast<long double>(back) - v) > slack) Fail(v, text, "does not read back");
     } else if (back != v) {

@@ -199,7 +199,7 @@ TEST(DesignerReports, Log10OfZeroIsReportedAndGoesOnWithMinusInfinity) {
     DuringNextRun([] {
         WaitForTheDesigner();
         const filter::Extended value = filter::Log10(0.0);
-        EXPECT_TRUE(std::isinf(value) && value < 0);
+        EXPECT_TRUE(value.IsInfinite() && value < 0);
         ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
         ExpectReportBox(BoxRecorder::Requests()[0], "log10: SING error");
         EXPECT_TRUE(BoxRecorder::WindowVisible()[0]);

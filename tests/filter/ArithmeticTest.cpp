@@ -47,10 +47,10 @@ TEST(ArithmeticFaults, EachConditionRaisesItsClassAndNothingElseFaults) {
         {"0/0", [] { (void)(Checked(0.0) / 0.0); }, Outcome::InvalidOp},
         {"inf/inf", [] { (void)(Checked(Inf) / -Inf); }, Outcome::InvalidOp},
         {"inf/0 is infinity", [] { EXPECT_EQ((Checked(Inf) / 0.0).Value(), Inf); }, Outcome::Value},
-        {"NaN/0 is NaN", [] { EXPECT_TRUE(std::isnan((Checked(NaN) / 0.0).Value())); }, Outcome::Value},
+        {"NaN/0 is NaN", [] { EXPECT_TRUE((Checked(NaN) / 0.0).Value().IsNaN()); }, Outcome::Value},
         {"0*inf", [] { (void)(Checked(0.0) * Inf); }, Outcome::InvalidOp},
         {"-inf*-0", [] { (void)(Checked(-Inf) * -0.0); }, Outcome::InvalidOp},
-        {"NaN*inf is NaN", [] { EXPECT_TRUE(std::isnan((Checked(NaN) * Inf).Value())); }, Outcome::Value},
+        {"NaN*inf is NaN", [] { EXPECT_TRUE((Checked(NaN) * Inf).Value().IsNaN()); }, Outcome::Value},
         {"inf-inf", [] { (void)(Checked(Inf) - Inf); }, Outcome::InvalidOp},
         {"inf+-inf", [] { (void)(Checked(Inf) + -Inf); }, Outcome::InvalidOp},
         {"inf+inf", [] { EXPECT_EQ((Checked(Inf) + Inf).Value(), Inf); }, Outcome::Value},
@@ -124,7 +124,7 @@ struct FunctionCase {
 TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
     const auto is = [](Extended want) { return [want](Extended got) { return got == want; }; };
     const auto isNaN = [](bool negative) {
-        return [negative](Extended got) { return std::isnan(got) && std::signbit(got) == negative; };
+        return [negative](Extended got) { return got.IsNaN() && got.SignBit() == negative; };
     };
     const double denormal = std::numeric_limits<double>::denorm_min() * 7;
     const FunctionCase cases[] = {
@@ -139,21 +139,21 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"pow 1", [] { return Pow(10.0, 1.0); }, is(10), nullptr},
         {"pow 2", [] { return Pow(10.0, 2.0); }, is(100), nullptr},
         {"pow 5", [] { return Pow(10.0, 5.0); }, is(100000), nullptr},
-        {"pow -1", [] { return Pow(10.0, -1.0); }, is(1.0L / 10), nullptr},
+        {"pow -1", [] { return Pow(10.0, -1.0); }, is(Extended(1.0) / 10), nullptr},
         // Repeated multiplication, not powl: 10^210 is the one whole power below the overflow
         // where the two differ once stored, by one unit (1e210 is ...bbbp+697).
-        {"pow 210", [] { return Pow(10.0, 210.0); }, is(0xc.2abf989935ddc02p+694L), nullptr},
+        {"pow 210", [] { return Pow(10.0, 210.0); }, is(Extended::FromBits({0xc2abf989935ddc02, 16383 + 697})), nullptr},
         {"pow 210 stored", [] { return static_cast<Extended>(Store(Pow(10.0, 210.0))); },
          is(0x1.8557f31326bbcp+697), nullptr},
         // From 256 on, whole exponents go to powl too (repeated multiplication gives ...e91p+847).
-        {"pow 256", [] { return Pow(10.0, 256.0); }, is(0xa.a7eebfb9df9de8ep+847L), nullptr},
+        {"pow 256", [] { return Pow(10.0, 256.0); }, is(Extended::FromBits({0xaa7eebfb9df9de8e, 16383 + 850})), nullptr},
         {"pow 0.2", [] { return Pow(10.0, 0.2); },
          [](Extended v) { return Store(v) == 1.5848931924611136; }, nullptr},
         {"pow 308.25 stays finite", [] { return Pow(10.0, 308.25); },
-         [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1e308L; }, nullptr},
+         [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1e308; }, nullptr},
         // The report threshold: the last exponent below it, and the next double up.
         {"pow 308.25408023339241", [] { return Pow(10.0, 308.25408023339241); },
-         [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1.795e308L; }, nullptr},
+         [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1.795e308; }, nullptr},
         {"pow 308.25408023339247", [] { return Pow(10.0, std::nextafter(308.25408023339241, 400.0)); },
          is(Inf), "pow: OVERFLOW error"},
         {"tan 1e16", [] { return Tan(1e16); }, isNaN(false), nullptr},
@@ -162,7 +162,7 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"cos -NaN", [] { return Cos(-NaN); }, isNaN(false), nullptr},
         {"tan 2^53", [] { return Tan(9007199254740992.0); }, isNaN(false), nullptr},
         {"tan just below 2^53", [] { return Tan(9007199254740991.0); },
-         [](Extended v) { return std::isfinite(v); }, nullptr},
+         [](Extended v) { return v.IsFinite(); }, nullptr},
         {"log10 0", [] { return Log10(0.0); }, is(-Inf), "log10: SING error"},
         {"log10 -0", [] { return Log10(-0.0); }, is(-Inf), "log10: SING error"},
         {"log10 -1", [] { return Log10(-1.0); }, isNaN(true), "log10: DOMAIN error"},
@@ -170,11 +170,11 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"log10 +inf", [] { return Log10(Inf); }, is(Inf), "log10: OVERFLOW error"},
         {"log10 +NaN", [] { return Log10(NaN); }, isNaN(false), nullptr},
         {"log10 denormal", [denormal] { return Log10(denormal); },
-         [](Extended v) { return v > -323.4L && v < -307.6L; }, nullptr},
+         [](Extended v) { return v > -323.4 && v < -307.6; }, nullptr},
         {"log10 1000", [] { return Log10(1000.0); },
          [](Extended v) { return static_cast<double>(v) == 3.0; }, nullptr},
         {"sqrt -0", [] { return Sqrt(-0.0); },
-         [](Extended v) { return v == 0 && std::signbit(v); }, nullptr},
+         [](Extended v) { return v == 0 && v.SignBit(); }, nullptr},
         {"sqrt -4", [] { return Sqrt(-4.0); }, isNaN(false), "sqrt: DOMAIN error"},
         {"sqrt 4", [] { return Sqrt(4.0); }, is(2), nullptr},
     };

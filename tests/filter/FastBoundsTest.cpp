@@ -6,6 +6,7 @@
 
 #include <quadmath.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -19,6 +20,14 @@ namespace {
 using Quad = __float128;
 
 Quad Value(dd::DoubleDouble x) { return static_cast<Quad>(x.hi) + static_cast<Quad>(x.lo); }
+
+// A finite extended value exactly.
+Quad QuadOf(Extended v) {
+    const ExtendedBits bits = v.Bits();
+    const int exponent = std::max(bits.signExponent & 0x7FFF, 1) - ExtendedBits::Bias - 63;
+    const Quad magnitude = ldexpq(static_cast<Quad>(bits.significand), exponent);
+    return v.SignBit() ? -magnitude : magnitude;
+}
 
 double Log2(Quad error) { return error == 0 ? -INFINITY : std::log2(static_cast<double>(error)); }
 
@@ -79,7 +88,7 @@ TEST(FastBounds, PowerAndDecibelKernelsAreWithinTheirRelativeErrors) {
 TEST(FastBounds, LibraryFunctionsAreWithinLibraryError) {
     std::mt19937_64 rng(9);
     Quad worst = 0;
-    auto relative = [](Extended got, Quad exact) { return exact == 0 ? Quad(0) : fabsq((Quad(got) - exact) / exact); };
+    auto relative = [](Extended got, Quad exact) { return exact == 0 ? Quad(0) : fabsq((QuadOf(got) - exact) / exact); };
     for (int i = 0; i < 200000; ++i) {
         const double x = SinCosArgument(rng, i);
         worst = fmaxq(worst, relative(Cos(x), cosq(x)));

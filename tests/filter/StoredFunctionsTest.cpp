@@ -150,10 +150,9 @@ TEST(StoredFunctions, FastEvaluationsStoreExactlyWhatTheExtendedEvaluationStores
 // How many units of the 64-bit significand a finite extended value lies from the nearest midpoint
 // between two doubles (the values that double rounding can get wrong); -1 outside the normal range.
 int UnitsFromMidpoint(Extended v) {
-    if (!(std::fabs(v) >= 0x1p-1022L && std::fabs(v) <= 0x1.fffffffffffffp+1023L)) return -1;
-    int exponent;
-    const Extended fraction = std::frexp(std::fabs(v), &exponent);
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const Extended magnitude = v.SignBit() ? -v : v;
+    if (!(magnitude >= 0x1p-1022 && magnitude <= 0x1.fffffffffffffp+1023)) return -1;
+    const std::uint64_t significand = v.Bits().significand;
     return std::abs(static_cast<int>(significand & 2047) - 1024);
 }
 

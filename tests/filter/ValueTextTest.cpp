@@ -404,24 +404,25 @@ TEST(ValueTextIntegerText, GivesDecimalDigits) {
 // ---- TruncateToInteger -----------------------------------------------------------------------------
 
 TEST(ValueTextTruncateToInteger, TruncatesTowardZero) {
-    constexpr struct {
+    // The sums and differences below are exact in the extended format.
+    const struct {
         Extended value;
         std::int64_t result;
     } cases[] = {
-        {2.9L, 2},
-        {-2.9L, -2},
-        {-0.4L, 0},
-        {-0.0L, 0},
-        {119.999L, 119},
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.4, 0},
+        {-0.0, 0},
+        {119.999, 119},
         // Closer to the next integer than a double can tell apart.
-        {6.0L - 0x1p-61L, 5},
-        {-(6.0L - 0x1p-61L), -5},
-        {0x1p-16445L, 0},  // the least extended denormal
-        {4611686018427387904.5L, 4611686018427387904},
-        {-4611686018427387904.5L, -4611686018427387904},
+        {Extended(6.0) - 0x1p-61, 5},
+        {-(Extended(6.0) - 0x1p-61), -5},
+        {std::numeric_limits<Extended>::denorm_min(), 0},  // the least extended denormal
+        {Extended(0x1p62) + 0.5, 4611686018427387904},
+        {Extended(-0x1p62) - 0.5, -4611686018427387904},
         // 2^63 - 1 is exact in the extended format, but would round to 2^63 as a double.
-        {9223372036854775807.0L, std::numeric_limits<std::int64_t>::max()},
-        {-0x1p63L, std::numeric_limits<std::int64_t>::min()},
+        {Extended(0x1p63) - 1, std::numeric_limits<std::int64_t>::max()},
+        {-0x1p63, std::numeric_limits<std::int64_t>::min()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.value));
@@ -430,14 +431,14 @@ TEST(ValueTextTruncateToInteger, TruncatesTowardZero) {
 }
 
 TEST(ValueTextTruncateToInteger, OutsideTheRangeIsInvalid) {
-    constexpr Extended cases[] = {
+    const Extended cases[] = {
         std::numeric_limits<Extended>::quiet_NaN(),
         std::numeric_limits<Extended>::infinity(),
         -std::numeric_limits<Extended>::infinity(),
-        0x1p63L,
-        -0x1p63L - 1,
-        1e300L,
-        -1e4000L,
+        0x1p63,
+        Extended(-0x1p63) - 1,
+        1e300,
+        Extended(-1e300) * 1e300 * 1e300,
     };
     for (const Extended value : cases) {
         SCOPED_TRACE(static_cast<double>(value));
