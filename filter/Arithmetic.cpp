@@ -4,10 +4,10 @@
 #include "filter/Arithmetic.h"
 
 #include <cfenv>
-#include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
+
+#include "filter/CorrectlyRounded.h"
 
 namespace filter {
 
@@ -30,26 +30,6 @@ constexpr double TrigLimit = 9007199254740992.0;  // 2^53: no significant bit of
 
 constexpr Extended PositiveNaN() { return std::numeric_limits<Extended>::quiet_NaN(); }
 constexpr Extended NegativeNaN() { return -std::numeric_limits<Extended>::quiet_NaN(); }
-
-// replaced by the correctly rounded functions
-// The long-double library's result in the extended format: its own bits where long double is the
-// x87 format, else its value to about 106 bits as two doubles, rounded once to the format.
-Extended FromLibrary(long double value) {
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-    ExtendedBits bits;
-    std::memcpy(&bits.significand, &value, sizeof bits.significand);
-    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof bits.significand,
-                sizeof bits.signExponent);
-    return Extended::FromBits(bits);
-#else
-    const double high = static_cast<double>(value);
-    if (!std::isfinite(high)) return high;
-    return Extended(high) + static_cast<double>(value - high);
-#endif
-}
-
-// replaced by the correctly rounded functions
-long double ToLibrary(double value) { return value; }
 
 bool LosesAllPrecision(double x) { return !(std::fabs(x) < TrigLimit); }  // also infinities, NaNs
 
@@ -104,8 +84,8 @@ Extended WholePowerOfTen(double y) {
 }  // namespace
 
 Extended Pow(double base, double exponent) {
-    // replaced by the correctly rounded functions
-    if (base != 10.0) return FromLibrary(std::pow(ToLibrary(base), ToLibrary(exponent)));
+    // The program raises only 10 to a power, and only that power is correctly rounded here.
+    if (base != 10.0) RaiseInvalidOp();
 
     const int kind = std::fpclassify(exponent);
     if (kind == FP_ZERO || kind == FP_SUBNORMAL) return 1;
@@ -120,13 +100,12 @@ Extended Pow(double base, double exponent) {
     }
     if (scaled <= -ExpLimit) return 0;  // underflow is silent
     if (std::fabs(exponent) < 256 && exponent == std::trunc(exponent)) return WholePowerOfTen(exponent);
-    return FromLibrary(std::pow(ToLibrary(10.0), ToLibrary(exponent)));  // replaced by the correctly rounded functions
+    return Extended::FromBits(cr::Exp10(exponent));
 }
 
-// replaced by the correctly rounded functions (the library calls)
-Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FromLibrary(std::tan(ToLibrary(x))); }
-Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FromLibrary(std::cos(ToLibrary(x))); }
-Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : FromLibrary(std::sin(ToLibrary(x))); }
+Extended Tan(double x) { return LosesAllPrecision(x) ? PositiveNaN() : Extended::FromBits(cr::Tan(x)); }
+Extended Cos(double x) { return LosesAllPrecision(x) ? PositiveNaN() : Extended::FromBits(cr::Cos(x)); }
+Extended Sin(double x) { return LosesAllPrecision(x) ? PositiveNaN() : Extended::FromBits(cr::Sin(x)); }
 
 Extended Log10(double x) {
     if (x == 0) {
@@ -142,7 +121,7 @@ Extended Log10(double x) {
         return std::numeric_limits<Extended>::infinity();
     }
     if (std::isnan(x)) return x;
-    return FromLibrary(std::log10(ToLibrary(x)));  // replaced by the correctly rounded functions
+    return Extended::FromBits(cr::Log10(x));
 }
 
 Extended Sqrt(double x) {

@@ -75,7 +75,7 @@ double ResponseDb(double f) { return ResponseDb(FilterState, f); }
 
 double PlotFrequency(int x) {
     const double e = Store(Checked(x - PlotTenHzColumn) * 0.01 + 1);
-    return StoredPow10(e);  // the double of Store(Pow(10.0, e)), without powl
+    return StoredPow10(e);  // the double of Store(Pow(10.0, e)), by the fast path
 }
 
 }  // namespace filter

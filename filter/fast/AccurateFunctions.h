@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filter/MultiPrecisionConstants.h"
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/Tables.h"
 
@@ -37,25 +38,53 @@ inline constexpr double SinCosLow = 0x1p-26;
 inline constexpr double SinCosHigh = 0x1p12;
 inline constexpr double SinCosError = 0x1p-70;
 
-// How far the long-double library results (cosl, sinl, powl with base 10, log10l) may lie from the
-// true value, relative to it, with room to spare: they are within about 1.5 units of the 64-bit
-// significand (2^-63 relative), and this allows 8 to 16 of them.
-inline constexpr double LibraryError = 0x1p-60;
+// PreciseSinCos, the kernel of the correctly rounded sine, cosine and tangent: its domain, and each
+// of the two within PreciseSinCosError of the true value. The errors, for |r| <= pi/256 after the
+// reduction by k pi/128: the reduction's (pi/128 in three parts carried to 2^-113 of it, times
+// |k| < 2^18, and the roundings of the last part's product and difference, 3 * 2^-95 in all);
+// r^3/6 and r^4/24 carried in double-double (2^-104 of them); the rest of the series,
+// r^5/120 - r^7/5040 ... below 2^-38.7 and r^6/720 ... below 2^-47, in double with four roundings
+// (2^-89.7 and 2^-98); the table entries (2^-106) and the roundings of the low-order sums (about
+// 2^-104). Below 2^-89.3 in all; the bound allows five times that.
+// Where the remainder r is the whole of the reduction (no table entry), +-sin r has its error all in
+// its series, relative to it: the tail's rounding, 2^-51 r^4/120 <= 2^-83.3 of it, and 2^-100 for
+// the rest, the reduction's included (none for |x| <= pi/256, 2^-103 by pi/2); the bound allows
+// four times that.
+// From PreciseSinCosHigh on, the reduction by pi/2 comes first, within 2^-104 of r.
+inline constexpr double PreciseSinCosLow = 0x1p-32;
+inline constexpr double PreciseSinCosHigh = 0x1p12;
+inline constexpr double PreciseSinCosError = 0x1p-87;
+inline constexpr double PreciseSinNearZeroError = 0x1p-81;
 
-// AccurateExp10, relative to the value. Its terms are carried to about 2^-100 (the table entries
-// to 2^-106, y log2 10 to 2^-104 of t) but for the polynomial's tail, rounded in double; measured
-// against 113-bit values the error stays below 2^-75. The bound allows 2^-67, far above it.
-inline constexpr double Exp10Error = 0x1p-67;
+// The tangent as the double-double quotient of PreciseSinCos's sine and cosine: their relative
+// errors add, and the quotient itself (the residual by a fused multiply-add, then two roundings
+// of low-order terms) adds below 2^-103; TanQuotientError allows eight times that.
+inline constexpr double TanQuotientError = 0x1p-100;
+
+// AccurateExp10, relative to the value, for |y| <= Exp10High. Its terms are carried to about
+// 2^-100 (the table entries to 2^-106, y log2 10 to 2^-104 of t, which for |t| < 1000 moves the
+// value by 2^-94 of it) but for the polynomial's tail: w^3/6 and beyond, below 2^-24.8, rounded in
+// double and then times the table entry, 2^-77.8 for each of the two roundings and a few smaller
+// ones, 2^-76 in all. Measured against the slow path, the error stays below 2^-75.5; the bound
+// allows 2^-73, five times that. Up to 300, 10^y and its scale stay normal doubles.
+inline constexpr double Exp10High = 300;
+inline constexpr double Exp10Error = 0x1p-73;
 
 // AccurateDecibels, relative to the value. The table and the octaves are carried to 2^-106, and
 // ln(1 + t), below 0.049 beside at least 0.067 from them, to 2^-70 of itself; measured against
 // 113-bit values the error stays below 2^-68.5. The bound allows 2^-66, three times that.
 inline constexpr double DecibelsError = 0x1p-66;
 
-// The stored decibels are 20 log10l(m) with the product by 20 rounded to the 64-bit significand:
-// 2^-64 of the value for that rounding, DecibelsError for the kernel; 2^-62 holds both with more
-// than a factor of three to spare.
-inline constexpr double StoredDecibelsError = 0x1p-62;
+// The stored decibels are 20 times log10 m rounded to the 64-bit significand, that product rounded to
+// the 64-bit significand and then to double. RoundsUniquelyThroughExtended is exact for the last
+// two roundings; the first moves the value by at most half a unit, 2^-64 of it, which this adds to
+// the kernel's DecibelsError.
+inline constexpr double StoredDecibelsError = 0x1p-64;
+
+// AccurateDecibels divided by 20 as log10 m: the double-double quotient (a residual by a fused
+// multiply-add, then one rounding of a low-order term) adds below 2^-104, which DecibelsError,
+// far above its kernel's error, covers with the rest.
+inline constexpr double Log10Error = DecibelsError;
 
 // sin x and cos x for SinCosLow <= |x| < SinCosHigh, each within SinCosError of the true value, as
 // a normalised sum hi + lo.
@@ -137,7 +166,160 @@ template <class T>
 
 FILTER_WITH_FMA inline SinCos AccurateSinCos(double x) { return AccurateSinCosOf(x); }
 
-// 10^y for 2^-1022 <= |y| <= 32, within Exp10Error of the value relative to it.
+// x / d for a small whole d, in double-double: the residual of the rounded quotient is exact.
+FILTER_WITH_FMA inline DoubleDouble DividedBy(DoubleDouble x, double d) {
+    const double q = x.hi / d;
+    const double lo = (Fma(-q, d, x.hi) + x.lo) / d;
+    return FastTwoSum(q, lo);
+}
+
+// The reduction of a large argument, 2^12 <= |x| < 2^53, by pi/2 (Payne and Hanek's): |x| 2/pi =
+// K + f with |f| <= 1/2, from the 53-bit significand of x times the first three limbs of 2/pi
+// (MultiPrecisionConstants.h) in integer arithmetic, exact but for the constant's truncation, below
+// 2^-192 of 2/pi and so below 2^-139 in f. f keeps at least 128 - 61 good bits for a double below
+// 2^53, whose |f| is never below 2^-62 (the slow path's reduction, which checks, handles what is
+// closer, from f below 2^-64 here). Gives false then; else x = quadrant pi/2 + r (mod 2 pi) with r
+// = f pi/2 in double-double, within 2^-103 of it relative to it.
+struct ReducedByQuadrant {
+    int quadrant;
+    DoubleDouble r;
+};
+
+FILTER_WITH_FMA inline bool ReduceLarge(double x, ReducedByQuadrant& reduced) {
+    __extension__ typedef unsigned __int128 U128;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t m = (bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52);
+    const int s = 1075 - static_cast<int>((bits >> 52) & 0x7FF);  // |x| = m 2^-s, 0 <= s <= 40
+    using cr::mp::constants::TwoOverPi;
+    constexpr int Top = cr::mp::constants::TwoOverPiLimbs - 1;  // the first fraction limb
+    // m (c2 2^-64 + c1 2^-128 + c0 2^-192) as p3 p2 p1 p0, units of 2^-192.
+    const U128 a0 = static_cast<U128>(m) * TwoOverPi[Top - 2];
+    const U128 a1 = static_cast<U128>(m) * TwoOverPi[Top - 1];
+    const U128 a2 = static_cast<U128>(m) * TwoOverPi[Top];
+    const U128 t1 = (a0 >> 64) + static_cast<std::uint64_t>(a1);
+    const U128 t2 = (t1 >> 64) + (a1 >> 64) + static_cast<std::uint64_t>(a2);
+    const std::uint64_t p0 = static_cast<std::uint64_t>(a0), p1 = static_cast<std::uint64_t>(t1);
+    const std::uint64_t p2 = static_cast<std::uint64_t>(t2);
+    const std::uint64_t p3 = static_cast<std::uint64_t>((t2 >> 64) + (a2 >> 64));
+    // |x| 2/pi = (p3 p2 p1 p0) 2^(-192 - s): K = p3 >> s, and the fraction's three limbs from 2^-1 down.
+    std::uint64_t k = s == 0 ? p3 : p3 >> s;
+    std::uint64_t f0 = s == 0 ? p2 : (p3 << (64 - s)) | (p2 >> s);
+    std::uint64_t f1 = s == 0 ? p1 : (p2 << (64 - s)) | (p1 >> s);
+    std::uint64_t f2 = s == 0 ? p0 : (p1 << (64 - s)) | (p0 >> s);
+    bool negative = std::signbit(x);
+    if (f0 >> 63 != 0) {  // f >= 1/2: the next quadrant is nearer, f - 1 = -(2^192 - f) 2^-192
+        ++k;
+        negative = !negative;
+        f2 = ~f2 + 1;
+        f1 = ~f1 + (f2 == 0 ? 1 : 0);
+        f0 = ~f0 + (f2 == 0 && f1 == 0 ? 1 : 0);
+    }
+    if (f0 == 0) return false;
+    const int lz = std::countl_zero(f0);  // at least 1
+    const std::uint64_t g0 = (f0 << lz) | (f1 >> (64 - lz));
+    const std::uint64_t g1 = (f1 << lz) | (f2 >> (64 - lz));
+    // |f| 2^lz = g0 2^-64 + g1 2^-128: its top 53 bits exactly, the next 75 rounded once.
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - lz) << 52);  // 2^-lz
+    const double fHi = static_cast<double>(g0 >> 11) * 0x1p-53 * scale;
+    const double fLo = (static_cast<double>(g0 & 0x7FF) * 0x1p-64 + static_cast<double>(g1) * 0x1p-128) * scale;
+    const DoubleDouble product = TwoProduct(fHi, tables::PiOverTwoHi);
+    DoubleDouble r = FastTwoSum(product.hi, product.lo + (fHi * tables::PiOverTwoLo + fLo * tables::PiOverTwoHi));
+    if (negative) r = Negated(r);
+    const std::uint64_t quadrant = std::signbit(x) ? 0 - k : k;
+    reduced = {static_cast<int>(quadrant & 3), r};
+    return true;
+}
+
+// sin x and cos x for PreciseSinCosLow <= |x| < 2^53, for the correctly rounded functions, whose
+// 64-bit rounding needs some twenty bits more than AccurateSinCos gives; `errors` receives each one's
+// bound: PreciseSinCosError, or, for the one that is +-sin r of a remainder r below pi/256 (the
+// sine near zero, the cosine near its zeros), PreciseSinNearZeroError of itself. The same reduction
+// and table as AccurateSinCos, with the leading terms of both series carried in double-double:
+//   sin r = r - r^3/6 + r^5/120 - ...,   cos r = 1 + u, u = -r^2/2 + r^4/24 - r^6/720 + ...
+// Large arguments, and those next to a multiple of pi/2 (whose remainder needs more bits of pi
+// than pi/128 in three parts carries), are reduced by pi/2 first (ReduceLarge), then by pi/128 as
+// the others. Gives false for the rare argument that ReduceLarge leaves to the slow path.
+struct SinCosErrors {
+    double sin;
+    double cos;
+};
+
+FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, SinCosErrors& errors) {
+    double k = NearbyInt(x * tables::InversePiOver128);
+    double rh, rl;
+    bool sinRelative = k == 0;  // +-sin r is the sine (or, in odd quadrants, the cosine)
+    if (std::fabs(x) < PreciseSinCosHigh && (k == 0 || (static_cast<std::int64_t>(k) & 63) != 0)) {
+        const double r1 = x - k * tables::PiOver128Hi;
+        const DoubleDouble r2 = TwoSum(r1, -(k * tables::PiOver128Mid));
+        const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * tables::PiOver128Lo);
+        rh = r.hi;
+        rl = r.lo;
+    } else {
+        ReducedByQuadrant reduced;
+        if (!ReduceLarge(x, reduced)) return false;
+        const double j = NearbyInt(reduced.r.hi * tables::InversePiOver128);  // |j| <= 32
+        const double r1 = reduced.r.hi - j * tables::PiOver128Hi;
+        const DoubleDouble r2 = TwoSum(r1, -(j * tables::PiOver128Mid));
+        const DoubleDouble r = TwoSum(r2.hi, (r2.lo + reduced.r.lo) - j * tables::PiOver128Lo);
+        rh = r.hi;
+        rl = r.lo;
+        k = 64 * reduced.quadrant + j;
+        sinRelative = j == 0;
+    }
+
+    // The series in rh, and rl (below 2^-60) to first order: rl cos rh in the sine, -rl sin rh in
+    // u, each to its r^4 term.
+    const DoubleDouble square = TwoProduct(rh, rh);
+    const double s2 = square.hi;
+    const DoubleDouble cube0 = TwoProduct(s2, rh);
+    const DoubleDouble sixth = DividedBy({cube0.hi, cube0.lo + square.lo * rh}, 6);
+    const double sinTail = rh * s2 * s2 * Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120) +
+                           rl * s2 * Fma(s2, 1.0 / 24, -0.5);
+    const DoubleDouble sin1 = FastTwoSum(rh, -sixth.hi);
+    const DoubleDouble sinR = FastTwoSum(sin1.hi, sin1.lo + ((rl - sixth.lo) + sinTail));
+
+    const DoubleDouble fourth0 = TwoProduct(s2, s2);
+    const DoubleDouble fourth = DividedBy({fourth0.hi, fourth0.lo + 2 * s2 * square.lo}, 24);
+    const double cosTail = s2 * s2 * s2 * Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720);
+    const DoubleDouble u1 = FastTwoSum(-0.5 * s2, fourth.hi);
+    const DoubleDouble u =
+        FastTwoSum(u1.hi, u1.lo + ((-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) + (fourth.lo + cosTail)));
+
+    const tables::SinCosEntry& a = SinCosEntryAt(k);
+    // sin(a + r) = sin a + cos a sin r + sin a u, cos(a + r) = cos a - sin a sin r + cos a u, the sums
+    // in decreasing order of magnitude as in AccurateSinCos.
+    const DoubleDouble cosASinR = TwoProduct(a.cosHi, sinR.hi);
+    const DoubleDouble sinAU = TwoProduct(a.sinHi, u.hi);
+    const DoubleDouble s1 = FastTwoSum(a.sinHi, cosASinR.hi);
+    const DoubleDouble s3 = FastTwoSum(s1.hi, sinAU.hi);
+    const double sinLo = ((cosASinR.lo + sinAU.lo) + (a.sinLo + (a.cosHi * sinR.lo + a.cosLo * sinR.hi))) +
+                         ((a.sinHi * u.lo + a.sinLo * u.hi) + (s1.lo + s3.lo));
+    const DoubleDouble sinValue = FastTwoSum(s3.hi, sinLo);
+
+    const DoubleDouble sinASinR = TwoProduct(a.sinHi, sinR.hi);
+    const DoubleDouble cosAU = TwoProduct(a.cosHi, u.hi);
+    const DoubleDouble c1 = FastTwoSum(a.cosHi, -sinASinR.hi);
+    const DoubleDouble c3 = FastTwoSum(c1.hi, cosAU.hi);
+    const double cosLo = ((cosAU.lo - sinASinR.lo) + (a.cosLo - (a.sinHi * sinR.lo + a.sinLo * sinR.hi))) +
+                         ((a.cosHi * u.lo + a.cosLo * u.hi) + (c1.lo + c3.lo));
+    const DoubleDouble cosValue = FastTwoSum(c3.hi, cosLo);
+
+    value = InQuadrant(k, sinValue, cosValue);
+    const bool odd = (static_cast<std::int64_t>(k) >> 6 & 1) != 0;
+    errors.sin = sinRelative && !odd ? std::fabs(value.sin.hi) * PreciseSinNearZeroError : PreciseSinCosError;
+    errors.cos = sinRelative && odd ? std::fabs(value.cos.hi) * PreciseSinNearZeroError : PreciseSinCosError;
+    return true;
+}
+
+// The quotient x / y in double-double, within TanQuotientError of it relative to it (beside the
+// errors of x and y).
+FILTER_WITH_FMA inline DoubleDouble Quotient(DoubleDouble x, DoubleDouble y) {
+    const double q = x.hi / y.hi;
+    const double residual = (Fma(-q, y.hi, x.hi) + x.lo) - q * y.lo;
+    return FastTwoSum(q, residual / y.hi);
+}
+
+// 10^y for 2^-1022 <= |y| <= Exp10High, within Exp10Error of the value relative to it.
 //
 // 10^y = 2^t with t = y log2 10 = m + j/64 + r, |r| <= 1/128: 2^m 2^(j/64) e^w with w = r ln 2.
 FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {
@@ -234,10 +416,12 @@ template <class T>
 FILTER_WITH_FMA inline DoubleDouble AccurateDecibels(double m) { return AccurateDecibelsOf(m); }
 
 // Store(20 * Checked(Log10(m))) for a normal positive m other than 1, when the fast kernel settles
-// it: the stored value is 20 log10l(m) rounded to the 64-bit significand and then to double.
+// it: the stored value is 20 times log10 m rounded to the 64-bit significand, that product rounded
+// to the 64-bit significand and then to double.
 FILTER_WITH_FMA inline bool FastDecibels(double m, double& stored) {
-    const DoubleDouble v = AccurateDecibels(m);
-    return RoundsUniquely(v, std::fabs(v.hi) * (LibraryError + StoredDecibelsError), stored);
+    const DoubleDouble raw = AccurateDecibels(m);
+    const DoubleDouble v = FastTwoSum(raw.hi, raw.lo);
+    return RoundsUniquelyThroughExtended<double>(v, std::fabs(v.hi) * (DecibelsError + StoredDecibelsError), stored);
 }
 
 }  // namespace filter::dd

@@ -88,6 +88,10 @@ namespace tables {
     emit(constant("PiOver128Lo", cwLo))
     emit(constant("InversePiOver128", double(128 / pi)))
     emit("""
+// pi/2 in two parts, for arguments reduced by pi/2 first (ReduceLarge).""")
+    emit(constant("PiOverTwoHi", parts(pi / 2)[0]))
+    emit(constant("PiOverTwoLo", parts(pi / 2)[1]))
+    emit("""
 template <class T>
 struct SinCosEntryOf {
     T sinHi, sinLo, cosHi, cosLo;

@@ -174,9 +174,9 @@ FILTER_FAST ComplexOf<L> Polynomial(double c0, double c1, double c2, ComplexOf<L
 // A sine or cosine from its double-double value within `error`.
 template <class L>
 FILTER_FAST L Trigonometric(HiLo<L> value, double error, typename L::Mask& passed) {
-    const L margin = Abs(value.hi) * L(LibraryError) + L(error);
-    passed = passed & RoundsUniquely(value, margin);
-    return value.hi + value.lo;
+    L stored;
+    passed = passed & RoundsUniquelyThroughExtended<L>(value, L(error), stored);
+    return stored;
 }
 
 FILTER_RARE double ExtendedDecibels(double m) { return Store(20 * Checked(Log10(m))); }
@@ -271,10 +271,13 @@ FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* freque
 
     // log10 of exactly 1 is +0; otherwise FastDecibels.
     const Mask one = m == L(1);
-    const HiLo<L> v = AccurateDecibelsOf(Select(live, m, L(2.0)));
-    const L margin = Abs(v.hi) * L(LibraryError + StoredDecibelsError);
-    L decibels = Select(one, L(0.0), v.hi + v.lo);
-    SettleStage<L>(one | RoundsUniquely(v, margin), live,
+    const HiLo<L> raw = AccurateDecibelsOf(Select(live, m, L(2.0)));
+    const HiLo<L> v = FastTwoSum(raw.hi, raw.lo);
+    const L margin = Abs(v.hi) * L(DecibelsError + StoredDecibelsError);
+    L stored;
+    const Mask settled = RoundsUniquelyThroughExtended<L>(v, margin, stored);
+    L decibels = Select(one, L(0.0), stored);
+    SettleStage<L>(one | settled, live,
                         [&] { return [=](int i) FILTER_WITH_FMA { return std::array{ExtendedDecibels(m[i])}; }; }, decibels);
     decibels.Store(results);
     return live.Bits();
@@ -298,7 +301,7 @@ constexpr Kernel KernelOf() {
 Kernel KernelFor(ColumnKernel kernel) {
     if (kernel == ColumnKernel::None || !FastPathsAvailable()) return {nullptr, 0};
 #if defined(FILTER_WITH_AVX_LANES)
-    if (kernel != ColumnKernel::Portable) return KernelOf<PairedLanes<AvxLanes>>();
+    if (kernel != ColumnKernel::Portable && AvxLanesAvailable()) return KernelOf<PairedLanes<AvxLanes>>();
 #endif
     return KernelOf<PortableLanes>();
 }

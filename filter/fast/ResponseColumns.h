@@ -6,8 +6,8 @@
 namespace filter::dd {
 
 enum class ColumnKernel {
-    Automatic,  // AVX lanes where FastPathsAvailable() (which asks for AVX and FMA), else none
-    Avx,        // AVX lanes; only where FastPathsAvailable()
+    Automatic,  // AVX lanes where AvxLanesAvailable(), else portable lanes where FastPathsAvailable()
+    Avx,        // AVX lanes where AvxLanesAvailable(), else as Automatic
     Portable,   // the same steps lane by lane; only where FastPathsAvailable()
     None,       // every column one by one through ResponseDb
 };

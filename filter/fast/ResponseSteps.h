@@ -102,30 +102,6 @@ FILTER_FAST double StoredSqrt(double x) {
     return ExtendedSqrt(x);
 }
 
-// Both conditions, for one value (bools) or for lanes (masks).
-template <class M>
-FILTER_FAST M Both(M a, M b) {
-    if constexpr (std::is_same_v<M, bool>) {
-        return a && b;
-    } else {
-        return a & b;
-    }
-}
-
-// The rounding of an exact value hi + lo to the 64-bit significand, as hi + ExtendedGridLow(hi, lo),
-// for a normal hi that is the value rounded to double: hi is a multiple of the 64-bit unit u of the
-// value's binade, so only lo is rounded, to the nearest multiple of u with ties to even (hi / u is
-// even). Adding and taking away 1.5 * 2^52 u does that rounding, since the sum keeps the binade of
-// that constant, whose unit is u. The value lies in the binade below hi's, with half the unit, when
-// hi is a power of two and lo of the other sign.
-template <class T>
-FILTER_FAST T ExtendedGridLow(HiLo<T> x) {
-    const T binade = Binade(x.hi);
-    const auto beneath = Both(Abs(x.hi) == binade, Select(x.hi < T(0), -x.lo, x.lo) < T(0));
-    const T shifter = binade * Select(beneath, T(0x1.8p-12), T(0x1.8p-11));
-    return (x.lo + shifter) - shifter;
-}
-
 // Two products of opposite signs that cancel: |a + b| <= |a| / 4 and |b| / 4, so that a and b are
 // within a factor 5/4 of each other. Their roundings A and B to the 64-bit significand are then
 // within a factor of 2, so A + B is exact in that format (Sterbenz), and the extended step stores
@@ -199,7 +175,7 @@ FILTER_FAST double StoredAngle(double f, double fs) {
 FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double),
                                        double angle) {
     double stored;
-    if (dd::RoundsUniquely(value, std::fabs(value.hi) * dd::LibraryError + error, stored)) [[likely]]
+    if (dd::RoundsUniquelyThroughExtended<double>(value, error, stored)) [[likely]]
         return stored;
     return extended(angle);
 }

@@ -1,6 +1,11 @@
 // The stored function values Store(Pow(10.0, y)), Store(Cos(x)), Store(Sin(x)) and
 // Store(20 * Checked(Log10(m))), computed by the accurate kernels wherever Ziv's rounding test
 // settles the double, else by the definition in Arithmetic.cpp; the results are always its own.
+//
+// The definition rounds the function's exact value to the 64-bit significand (the functions are
+// correctly rounded) and then to double, so a kernel within its bound of the exact value settles
+// the stored double exactly when RoundsUniquelyThroughExtended says so: that test follows both
+// roundings (DoubleDouble.h) and needs no allowance for the library's error.
 #include <cmath>
 #include <limits>
 
@@ -15,17 +20,17 @@ namespace {
 
 FILTER_WITH_FMA bool FastPow10(double y, double& stored) {
     const dd::DoubleDouble v = dd::AccurateExp10(y);
-    return dd::RoundsUniquely(v, v.hi * (dd::LibraryError + dd::Exp10Error), stored);
+    return dd::RoundsUniquelyThroughExtended<double>(v, v.hi * dd::Exp10Error, stored);
 }
 
 FILTER_WITH_FMA bool FastCos(double x, double& stored) {
     const dd::DoubleDouble v = dd::AccurateSinCos(x).cos;
-    return dd::RoundsUniquely(v, std::fabs(v.hi) * dd::LibraryError + dd::SinCosError, stored);
+    return dd::RoundsUniquelyThroughExtended<double>(v, dd::SinCosError, stored);
 }
 
 FILTER_WITH_FMA bool FastSin(double x, double& stored) {
     const dd::DoubleDouble v = dd::AccurateSinCos(x).sin;
-    return dd::RoundsUniquely(v, std::fabs(v.hi) * dd::LibraryError + dd::SinCosError, stored);
+    return dd::RoundsUniquelyThroughExtended<double>(v, dd::SinCosError, stored);
 }
 
 bool InSinCosDomain(double x) {

@@ -20,6 +20,10 @@ inline constexpr double PiOver128Mid = 0x1.110b46p-32;
 inline constexpr double PiOver128Lo = 0x1.1a62633145c07p-60;
 inline constexpr double InversePiOver128 = 0x1.45f306dc9c883p+5;
 
+// pi/2 in two parts, for arguments reduced by pi/2 first (ReduceLarge).
+inline constexpr double PiOverTwoHi = 0x1.921fb54442d18p+0;
+inline constexpr double PiOverTwoLo = 0x1.1a62633145c07p-54;
+
 template <class T>
 struct SinCosEntryOf {
     T sinHi, sinLo, cosHi, cosLo;

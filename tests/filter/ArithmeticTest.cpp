@@ -140,12 +140,13 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"pow 2", [] { return Pow(10.0, 2.0); }, is(100), nullptr},
         {"pow 5", [] { return Pow(10.0, 5.0); }, is(100000), nullptr},
         {"pow -1", [] { return Pow(10.0, -1.0); }, is(Extended(1.0) / 10), nullptr},
-        // Repeated multiplication, not powl: 10^210 is the one whole power below the overflow
-        // where the two differ once stored, by one unit (1e210 is ...bbbp+697).
+        // Repeated multiplication, not the correctly rounded power: 10^210 is the one whole power
+        // below the overflow where the two differ once stored, by one unit (1e210 is ...bbbp+697).
         {"pow 210", [] { return Pow(10.0, 210.0); }, is(Extended::FromBits({0xc2abf989935ddc02, 16383 + 697})), nullptr},
         {"pow 210 stored", [] { return static_cast<Extended>(Store(Pow(10.0, 210.0))); },
          is(0x1.8557f31326bbcp+697), nullptr},
-        // From 256 on, whole exponents go to powl too (repeated multiplication gives ...e91p+847).
+        // From 256 on, whole exponents are correctly rounded too (repeated multiplication gives
+        // ...e91p+847).
         {"pow 256", [] { return Pow(10.0, 256.0); }, is(Extended::FromBits({0xaa7eebfb9df9de8e, 16383 + 850})), nullptr},
         {"pow 0.2", [] { return Pow(10.0, 0.2); },
          [](Extended v) { return Store(v) == 1.5848931924611136; }, nullptr},

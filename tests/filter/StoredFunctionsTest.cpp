@@ -159,8 +159,8 @@ int UnitsFromMidpoint(Extended v) {
 // Arguments whose extended result lies near a midpoint between two doubles, found among each
 // function's arguments: where a rounding test that trusts its bound too far fails first. Within
 // 64 units of the 64-bit significand the fast path still settles some values; within one unit
-// (the midpoint itself and its neighbours) it must leave every one to the definition, and these
-// catch a library bound tightened to half a unit.
+// (the midpoint itself and its neighbours) the double rounding decides, which the test must follow
+// exactly.
 std::vector<double> NearMidpoints(const FunctionUnderTest& function, int units, std::size_t wanted) {
     std::mt19937_64 rng(4242);
     std::vector<double> arguments;
@@ -187,7 +187,8 @@ TEST(StoredFunctions, HardToRoundArgumentsStoreWhatTheExtendedEvaluationStores) 
     }
 }
 
-// Arguments that broke a bound once it was tightened (the library's to 2^-64), replayed.
+// Arguments that broke a bound once it was tightened (the long-double library's, when the
+// definition still called it), replayed.
 TEST(StoredFunctions, WorstCasesStoreWhatTheExtendedEvaluationStores) {
     struct WorstCase {
         const char* function;
