@@ -6,12 +6,17 @@
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
 #   make web     build the designer's page and biquad-cli for node (WebAssembly) into build-web/
 #   make web-test  the browser build against the native one (make test runs it too)
+#   make cross ARCH=aarch64|i386|riscv64|mingw
+#                build filter, export, cli and their tests with Debian's cross compiler into
+#                build-cross-ARCH and run the tests under qemu-user (wine for mingw)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARCH ?= aarch64
+CROSS_BUILD ?= build-cross-$(ARCH)
 
 # The build that runs, is tested, is packaged and is measured: -O2 as RelWithDebInfo sets it, with
 # Debian's hardening flags (cmake/DebianHardening.cmake); the core at -O3 in it
@@ -19,7 +24,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SHIPPED_BUILD = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIQUAD_HARDENING=ON
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(SHIPPED_BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all deps test-deps build run test test-normal test-asan package bench fuzz web web-test clean
+.PHONY: all deps test-deps build run test test-normal test-asan test-cross-aarch64 cross package bench \
+        fuzz web web-test clean
 
 all: build
 
@@ -53,11 +59,25 @@ test-asan: test-deps $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# One after the other, so the two builds do not compete for the cores.
+# One after the other, so the builds do not compete for the cores.
 test:
 	$(MAKE) --no-print-directory test-normal
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-cross-aarch64
 	$(MAKE) --no-print-directory web-test
+
+cross:
+	@scripts/install-deps cross-$(ARCH)
+	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$(if $(filter mingw,$(ARCH)),mingw-w64,$(ARCH)).cmake \
+	  -DBIQUAD_WITH_GUI=OFF -DBIQUAD_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(CROSS_BUILD) -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
+
+# The aarch64 build's whole suite under qemu-user, the digest of the generated designs included: the
+# same bits as the x86-64 build, or make test fails.
+test-cross-aarch64:
+	$(MAKE) --no-print-directory cross ARCH=aarch64
 
 # The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
 package: build
@@ -96,4 +116,4 @@ web-test: test-deps
 	JOBS=$(JOBS) tests/web/run-tests $(BUILD)/cli/biquad-cli $(WEB_BUILD) $(DESIGNS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out $(WEB_BUILD) build-cross-*
