@@ -17,13 +17,17 @@ constexpr double Pi = 3.141592653589793;
 constexpr double TwoPi = 6.283185307179586;
 constexpr double DbFactor = 0.05;
 
+// The texts are made in buffers on the stack and handed over as views: a design makes seventeen,
+// and none of them needs to outlive the sink's call.
 void EmitDecimal(OutputSink& sink, OutputField field, double value) {
-    sink.Emit(field, DecimalText(value));
+    char text[DecimalTextMaxLength];
+    sink.Emit(field, std::string_view(text, DecimalTextTo(text, value)));
 }
 
 void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeField, double value) {
     EmitDecimal(sink, textField, value);
-    sink.Emit(codeField, CoefficientCode(value));
+    char code[CoefficientCodeMaxLength];
+    sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
 }
 
 }  // namespace
