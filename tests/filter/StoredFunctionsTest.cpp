@@ -19,6 +19,7 @@
 #include "filter/Arithmetic.h"
 #include "filter/FilterState.h"
 #include "filter/Response.h"
+#include "filter/StoredFunctions.h"
 #include "filter/fast/AccurateFunctions.h"
 #include "filter/fast/Settled.h"
 #include "support/MathReports.h"
