@@ -1,5 +1,6 @@
 // The response's entry points: each value by the fast path where the machine has one and it
-// settles the value, else by the definition (PlainResponse.cpp); and the plot's frequencies.
+// settles the value, else by the definition (PlainResponse.cpp); and the plot's frequencies and
+// rows.
 #include "filter/Response.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "filter/FilterState.h"
 #include "filter/PlainResponse.h"
 #include "filter/StoredFunctions.h"
+#include "filter/ValueText.h"
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/FastResponse.h"
 #include "filter/fast/ResponseColumns.h"
@@ -61,6 +63,10 @@ void ResponseDbColumns(const FilterValues& section, std::span<const double> freq
 double PlotFrequency(int x) {
     const double e = Store(Checked(x - PlotTenHzColumn) * 0.01 + 1);
     return StoredPow10(e);  // the double of Store(Pow(10.0, e)), by the fast path
+}
+
+std::int64_t PlotRow(double level) {
+    return TruncateToInteger((Checked(PlotZeroDbRow) - Checked(PlotRowsPerDb) * level).Value());
 }
 
 }  // namespace filter

@@ -1,9 +1,11 @@
-// Magnitude response of a second-order section: the one held in the FilterState, or any other. These are the entry points: each gives the definition's result
+// Magnitude response of a second-order section: the one held in the FilterState, or any other; and
+// where the plot draws it. These are the entry points: each gives the definition's result
 // (filter/PlainResponse.h), by the fast path (filter/fast/) wherever that settles it.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "filter/FilterState.h"
@@ -19,6 +21,13 @@ inline constexpr int PlotFirstColumn = 26;
 inline constexpr int PlotLastColumn = 440;
 inline constexpr int PlotTenHzColumn = 30;
 double PlotFrequency(int x);
+
+// The row of the plot's curve at a level of g dB: 12.5 rows a dB upwards from 0 dB at row 120,
+// 120 - 12.5 g evaluated in the extended format and truncated toward zero (TruncateToInteger, so a
+// NaN or a row beyond the 64-bit range is an invalid operation).
+inline constexpr int PlotZeroDbRow = 120;
+inline constexpr double PlotRowsPerDb = 12.5;
+std::int64_t PlotRow(double level);
 
 // 20 log10 |H(e^jw)| in dB at frequency f (Hz), w = 2 pi f / Fs, from b0..a2 and Fs of the
 // section. Reads only; may report through the mathematical functions and may fault (EInvalidOp,
