@@ -1,6 +1,7 @@
 // The arithmetic environment: checked extended operations, the FPU set-up and the mathematical
 // functions with their case table at the limits of their arguments. This is the definition; the
-// faster evaluations of the same stored doubles are in fast/StoredFunctions.cpp.
+// faster evaluations of the same stored doubles are in fast/StoredFunctions.cpp, and the entry
+// points that choose between the two in StoredFunctions.cpp.
 #include "filter/Arithmetic.h"
 
 #include <cfenv>

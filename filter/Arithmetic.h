@@ -159,20 +159,13 @@ MathErrorHandler SetMathErrorHandler(MathErrorHandler handler);
 // The functions take doubles (arguments are rounded to double when passed) and return their result
 // in the extended format, correctly rounded to it (filter/CorrectlyRounded.h) but for Sqrt, whose
 // extended square root is so already. Pow takes only the base 10, the one the program uses; any
-// other base is an invalid operation.
+// other base is an invalid operation. The doubles they store, by the fast paths where those settle
+// them, are the entry points of filter/StoredFunctions.h.
 Extended Pow(double base, double exponent);
 Extended Tan(double x);
 Extended Cos(double x);
 Extended Sin(double x);
 Extended Log10(double x);
 Extended Sqrt(double x);
-
-// The doubles Store(Pow(10.0, y)), Store(Cos(x)), Store(Sin(x)) and Store(20 * Checked(Log10(m)))
-// give, with the same reports, computed without the correctly rounded function wherever a
-// faster evaluation settles the rounding (filter/fast/); results are always identical.
-double StoredPow10(double y);
-double StoredCos(double x);
-double StoredSin(double x);
-double StoredDecibels(double m);
 
 }  // namespace filter

@@ -7,6 +7,7 @@
 #include "filter/Recalculation.h"
 
 #include "filter/Arithmetic.h"
+#include "filter/StoredFunctions.h"
 #include "filter/ValueText.h"
 
 namespace filter {

@@ -1,81 +1,72 @@
-// Magnitude response of a section on the unit circle.
-//
-// Every complex operation delivers both parts as doubles (each part is one checked formula in the
-// extended format, stored once), and the quotient forms p.re exactly as it forms |D|^2, so a
-// numerator equal to the denominator gives exactly 1 and therefore exactly 0 dB.
-//
-// This is the definition, every step in the extended format. The plot asks for 415 of these on
-// every paint, so ResponseDb itself (fast/FastResponse.cpp) does the same steps in double-double
-// arithmetic and falls back to these steps wherever that does not settle the stored double.
+// The response's entry points: each value by the fast path where the machine has one and it
+// settles the value, else by the definition (PlainResponse.cpp); and the plot's frequencies and
+// rows.
 #include "filter/Response.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "filter/Arithmetic.h"
 #include "filter/FilterState.h"
+#include "filter/PlainResponse.h"
+#include "filter/StoredFunctions.h"
+#include "filter/ValueText.h"
+#include "filter/fast/DoubleDouble.h"
+#include "filter/fast/FastResponse.h"
+#include "filter/fast/ResponseColumns.h"
+#include "filter/fast/Settled.h"
 
 namespace filter {
 
-namespace {
-
-struct Complex {
-    double re;
-    double im;
-};
-
-Complex Sum(Complex x, Complex y) {
-    return {Store(Checked(x.re) + y.re), Store(Checked(x.im) + y.im)};
-}
-
-Complex Product(Complex x, Complex y) {
-    return {Store(Checked(x.re) * y.re - Checked(x.im) * y.im),
-            Store(Checked(x.im) * y.re + Checked(x.re) * y.im)};
-}
-
-Complex Real(double r) { return {r, 0.0}; }
-
-Complex Conjugate(Complex x) { return {x.re, -x.im}; }
-
-Complex UnitCirclePoint(double angle) { return {Store(Cos(angle)), Store(Sin(angle))}; }
-
-Complex Quotient(Complex x, Complex y) {
-    const double n = Store(Checked(y.re) * y.re + Checked(y.im) * y.im);
-    const Complex p = Product(x, Conjugate(y));
-    return {Store(Checked(p.re) / n), Store(Checked(p.im) / n)};
-}
-
-double Magnitude(Complex x) {
-    const double sumOfSquares = Store(Checked(x.re) * x.re + Checked(x.im) * x.im);
-    return Store(Sqrt(sumOfSquares));
-}
-
-// c0 + c1 z1 + c2 z2, the products first (the z2 term before the z1 term), then the sums in order.
-Complex Polynomial(double c0, double c1, double c2, Complex z1, Complex z2) {
-    const Complex term2 = Product(Real(c2), z2);
-    const Complex term1 = Product(Real(c1), z1);
-    return Sum(Sum(Real(c0), term1), term2);
-}
-
-}  // namespace
-
-double ResponseDbWithoutFastPath(const FilterValues& s, double f) {
-    const double theta = Store(Checked(MinusTwoPi) * f / s.Fs);
-    const double twoTheta = Store(Checked(MinusFourPi) * f / s.Fs);
-    const Complex z1 = UnitCirclePoint(theta);
-    const Complex z2 = UnitCirclePoint(twoTheta);
-
-    const Complex D = Polynomial(s.a0, s.a1, s.a2, z1, z2);
-    const Complex N = Polynomial(s.b0, s.b1, s.b2, z1, z2);
-    const Complex H = Quotient(N, D);
-
-    return Store(20 * Checked(Log10(Magnitude(H))));
+double ResponseDb(const FilterValues& section, double f) {
+    double result;
+    if (dd::FastPathsAvailable() && dd::FastResponseDb(section, f, result)) {
+        dd::CountSettled(dd::FastPath::Response);
+        return result;
+    }
+    return ResponseDbWithoutFastPath(section, f);
 }
 
 double ResponseDb(double f) { return ResponseDb(FilterState, f); }
 
+ResponseColumns::ResponseColumns(const FilterValues& section, std::span<const double> frequencies)
+    : section_(section), frequencies_(frequencies) {
+    static_assert(std::tuple_size_v<decltype(values_)> >= dd::MaxColumnLanes);
+    const dd::LaneKernelChoice kernel = dd::ChosenLaneKernel();
+    kernel_ = kernel.settle;
+    lanes_ = static_cast<std::size_t>(kernel.lanes);
+}
+
+double ResponseColumns::Next() {
+    const std::size_t column = next_++;
+    const double f = frequencies_[column];
+    if (column >= blockEnd_ && kernel_ != nullptr && dd::LanesApply(section_)) {
+        // The next columns; past the end, the last frequency again.
+        double block[dd::MaxColumnLanes];
+        for (std::size_t i = 0; i < lanes_; ++i) block[i] = frequencies_[std::min(column + i, frequencies_.size() - 1)];
+        settledLanes_ = kernel_(section_, block, values_.data());
+        blockStart_ = column;
+        blockEnd_ = column + lanes_;
+    }
+    const std::size_t lane = column - blockStart_;
+    if (column < blockEnd_ && (settledLanes_ >> lane & 1) != 0) {
+        dd::CountSettled(dd::FastPath::ResponseColumns);
+        return values_[lane];
+    }
+    return ResponseDb(section_, f);
+}
+
+void ResponseDbColumns(const FilterValues& section, std::span<const double> frequencies, std::span<double> results) {
+    ResponseColumns columns(section, frequencies);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) results[i] = columns.Next();
+}
+
 double PlotFrequency(int x) {
     const double e = Store(Checked(x - PlotTenHzColumn) * 0.01 + 1);
     return StoredPow10(e);  // the double of Store(Pow(10.0, e)), by the fast path
+}
+
+std::int64_t PlotRow(double level) {
+    return TruncateToInteger((Checked(PlotZeroDbRow) - Checked(PlotRowsPerDb) * level).Value());
 }
 
 }  // namespace filter

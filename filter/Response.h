@@ -1,18 +1,18 @@
-// Magnitude response of a second-order section: the one held in the FilterState, or any other.
+// Magnitude response of a second-order section: the one held in the FilterState, or any other; and
+// where the plot draws it. These are the entry points: each gives the definition's result
+// (filter/PlainResponse.h), by the fast path (filter/fast/) wherever that settles it.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "filter/FilterState.h"
+#include "filter/PlainResponse.h"
+#include "filter/StoredFunctions.h"
 
 namespace filter {
-
-// -2 pi and -4 pi as the doubles the angle and the double angle are formed from; the second is
-// exactly twice the first.
-inline constexpr double MinusTwoPi = -6.283185307179586;
-inline constexpr double MinusFourPi = -12.566370614359172;
 
 // The frequencies of the plot's curve: column x (PlotFirstColumn to PlotLastColumn, 100 columns a
 // decade from 10 Hz at x = 30) evaluates 10^((x - 30) * 0.01 + 1) Hz, formed as
@@ -22,9 +22,17 @@ inline constexpr int PlotLastColumn = 440;
 inline constexpr int PlotTenHzColumn = 30;
 double PlotFrequency(int x);
 
+// The row of the plot's curve at a level of g dB: 12.5 rows a dB upwards from 0 dB at row 120,
+// 120 - 12.5 g evaluated in the extended format and truncated toward zero (TruncateToInteger, so a
+// NaN or a row beyond the 64-bit range is an invalid operation).
+inline constexpr int PlotZeroDbRow = 120;
+inline constexpr double PlotRowsPerDb = 12.5;
+std::int64_t PlotRow(double level);
+
 // 20 log10 |H(e^jw)| in dB at frequency f (Hz), w = 2 pi f / Fs, from b0..a2 and Fs of the
 // section. Reads only; may report through the mathematical functions and may fault (EInvalidOp,
-// EZeroDivide, EOverflow). Equal numerator and denominator give exactly 0 dB.
+// EZeroDivide, EOverflow). Equal numerator and denominator give exactly 0 dB. Exactly the results,
+// reports and faults of ResponseDbWithoutFastPath.
 double ResponseDb(const FilterValues& section, double f);
 
 // The same for the FilterState as it is at the time of the call; what the plot draws.
@@ -57,9 +65,5 @@ private:
 // results[i] = ResponseDb(section, frequencies[i]) in order of i; a fault leaves the results
 // before its column written.
 void ResponseDbColumns(const FilterValues& section, std::span<const double> frequencies, std::span<double> results);
-
-// The same evaluation done the plain way, every step in the extended format. ResponseDb gives
-// exactly its results, reports and faults; it is here so that tests can hold the two together.
-double ResponseDbWithoutFastPath(const FilterValues& section, double f);
 
 }  // namespace filter

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int ZeroDbY = 120;
 constexpr int TenHzX = filter::PlotTenHzColumn;
 constexpr int CurveFirstX = filter::PlotFirstColumn;
 constexpr int CurveLastX = filter::PlotLastColumn;
@@ -69,9 +68,7 @@ void DrawCurve(ui::TCanvas& canvas) {
     for (int x = CurveFirstX; x <= CurveLastX; ++x) frequencies[x - CurveFirstX] = filter::PlotFrequency(x);
     filter::ResponseColumns levels(filter::FilterState, frequencies);
     for (int x = CurveFirstX; x <= CurveLastX; ++x) {
-        const double g = levels.Next();
-        const filter::Checked row = filter::Checked(ZeroDbY) - filter::Checked(12.5) * g;
-        const auto y = static_cast<int>(filter::TruncateToInteger(row.Value()));
+        const auto y = static_cast<int>(filter::PlotRow(levels.Next()));
         if (x == CurveFirstX) {
             canvas.MoveTo(x, y);
         } else {

@@ -1,22 +1,20 @@
-// ResponseDb: the steps of the definition (Response.cpp) in double arithmetic with error-free
+// The response's fast path: the steps of the definition (PlainResponse.cpp) in double arithmetic with error-free
 // transformations. Each step's result is used only where a test shows it is the very double the
 // extended step stores (DoubleDouble.h); a step that cannot be settled so is done the extended way,
 // on the same operands and in the same order, so the results, reports and faults are always those
 // of the definition.
+#include "filter/fast/FastResponse.h"
+
 #include <cmath>
 
 #include "filter/Arithmetic.h"
 #include "filter/FilterState.h"
-#include "filter/Response.h"
+#include "filter/PlainResponse.h"
 #include "filter/fast/AccurateFunctions.h"
 #include "filter/fast/DoubleDouble.h"
-#include "filter/fast/FastResponse.h"
 #include "filter/fast/ResponseSteps.h"
-#include "filter/fast/Settled.h"
 
-namespace filter {
-
-namespace dd {
+namespace filter::dd {
 
 namespace {
 
@@ -65,19 +63,8 @@ FILTER_WITH_FMA bool FastResponseDb(const FilterValues& s, double f, double& res
         result = 0.0;  // log10 of exactly 1 is +0
         return true;
     }
-    if (!(m >= 0x1p-1022 && dd::FastDecibels(m, result))) result = StoredDecibels(m);
+    if (!(m >= 0x1p-1022 && dd::FastDecibels(m, result))) result = ExtendedDecibels(m);
     return true;
 }
 
-}  // namespace dd
-
-double ResponseDb(const FilterValues& section, double f) {
-    double result;
-    if (dd::FastPathsAvailable() && dd::FastResponseDb(section, f, result)) {
-        dd::CountSettled(dd::FastPath::Response);
-        return result;
-    }
-    return ResponseDbWithoutFastPath(section, f);
-}
-
-}  // namespace filter
+}  // namespace filter::dd

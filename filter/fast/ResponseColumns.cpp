@@ -1,4 +1,5 @@
-// ResponseColumns: the response at a run of frequencies in order, several lanes at a time.
+// The lane kernels of ResponseColumns (filter/Response.cpp): the response at several frequencies at
+// a time.
 //
 // A lane runs the steps of FastResponseDb with the same operations in the same order, so a value it
 // settles is bit for bit the one ResponseDb gives. Where FastResponseDb would hand a step to the
@@ -6,22 +7,18 @@
 // evaluated by ResponseDb itself when its turn comes. Only that evaluation can report or fault, so
 // the reports and faults come in the order of the one-by-one calls, and a fault leaves the columns
 // before it delivered and none after.
-#include <algorithm>
+#include "filter/fast/ResponseColumns.h"
+
 #include <cmath>
 #include <limits>
-#include <span>
 
-#include "filter/Response.h"
+#include "filter/PlainResponse.h"
 #include "filter/fast/AccurateFunctions.h"
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/Lanes.h"
-#include "filter/fast/ResponseColumns.h"
 #include "filter/fast/ResponseSteps.h"
-#include "filter/fast/Settled.h"
 
-namespace filter {
-
-namespace dd {
+namespace filter::dd {
 
 namespace {
 
@@ -179,8 +176,6 @@ FILTER_FAST L Trigonometric(HiLo<L> value, double error, typename L::Mask& passe
     return stored;
 }
 
-FILTER_RARE double ExtendedDecibels(double m) { return Store(20 * Checked(Log10(m))); }
-
 template <class L>
 FILTER_WITH_FMA DoubleDouble Lane(HiLo<L> x, int i) {
     return {x.hi[i], x.lo[i]};
@@ -283,35 +278,20 @@ FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* freque
     return live.Bits();
 }
 
-using LaneKernel = unsigned (*)(const FilterValues&, const double*, double*);
-
-struct Kernel {
-    LaneKernel settle;
-    int lanes;
-};
-
 ColumnKernel chosenKernel = ColumnKernel::Automatic;
 
 template <class L>
-constexpr Kernel KernelOf() {
-    static_assert(L::Count <= MaxLaneCount);
+constexpr LaneKernelChoice KernelOf() {
+    static_assert(L::Count <= MaxColumnLanes && MaxLaneCount <= MaxColumnLanes);
     return {SettleLanes<L>, L::Count};
 }
 
-Kernel KernelFor(ColumnKernel kernel) {
+LaneKernelChoice KernelFor(ColumnKernel kernel) {
     if (kernel == ColumnKernel::None || !FastPathsAvailable()) return {nullptr, 0};
 #if defined(FILTER_WITH_AVX_LANES)
     if (kernel != ColumnKernel::Portable && AvxLanesAvailable()) return KernelOf<PairedLanes<AvxLanes>>();
 #endif
     return KernelOf<PortableLanes>();
-}
-
-bool IsFinite(double x) { return std::isfinite(x); }
-
-// The states FastResponseDb is written for; any other is left to ResponseDb column by column.
-bool LanesApply(const FilterValues& s) {
-    return IsFinite(s.Fs) && s.Fs > 0 && IsFinite(s.a0) && IsFinite(s.a1) && IsFinite(s.a2) &&
-           IsFinite(s.b0) && IsFinite(s.b1) && IsFinite(s.b2);
 }
 
 }  // namespace
@@ -322,38 +302,12 @@ ColumnKernel UseColumnKernel(ColumnKernel kernel) {
     return previous;
 }
 
-}  // namespace dd
+LaneKernelChoice ChosenLaneKernel() { return KernelFor(chosenKernel); }
 
-ResponseColumns::ResponseColumns(const FilterValues& section, std::span<const double> frequencies)
-    : section_(section), frequencies_(frequencies) {
-    static_assert(std::tuple_size_v<decltype(values_)> >= dd::MaxLaneCount);
-    const dd::Kernel kernel = dd::KernelFor(dd::chosenKernel);
-    kernel_ = kernel.settle;
-    lanes_ = static_cast<std::size_t>(kernel.lanes);
+bool LanesApply(const FilterValues& s) {
+    const auto finite = [](double x) { return std::isfinite(x); };
+    return finite(s.Fs) && s.Fs > 0 && finite(s.a0) && finite(s.a1) && finite(s.a2) && finite(s.b0) &&
+           finite(s.b1) && finite(s.b2);
 }
 
-double ResponseColumns::Next() {
-    const std::size_t column = next_++;
-    const double f = frequencies_[column];
-    if (column >= blockEnd_ && kernel_ != nullptr && dd::LanesApply(section_)) {
-        // The next columns; past the end, the last frequency again.
-        double block[dd::MaxLaneCount];
-        for (std::size_t i = 0; i < lanes_; ++i) block[i] = frequencies_[std::min(column + i, frequencies_.size() - 1)];
-        settledLanes_ = kernel_(section_, block, values_.data());
-        blockStart_ = column;
-        blockEnd_ = column + lanes_;
-    }
-    const std::size_t lane = column - blockStart_;
-    if (column < blockEnd_ && (settledLanes_ >> lane & 1) != 0) {
-        dd::CountSettled(dd::FastPath::ResponseColumns);
-        return values_[lane];
-    }
-    return ResponseDb(section_, f);
-}
-
-void ResponseDbColumns(const FilterValues& section, std::span<const double> frequencies, std::span<double> results) {
-    ResponseColumns columns(section, frequencies);
-    for (std::size_t i = 0; i < frequencies.size(); ++i) results[i] = columns.Next();
-}
-
-}  // namespace filter
+}  // namespace filter::dd

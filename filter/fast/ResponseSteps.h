@@ -1,4 +1,4 @@
-// The steps of the response (Response.cpp) one by one in double arithmetic: each gives the very
+// The steps of the response (PlainResponse.cpp) one by one in double arithmetic: each gives the very
 // double the extended step stores, settled by an error-free transformation and a rounding test
 // (DoubleDouble.h), or else by doing that step the extended way on the same operands.
 #pragma once
@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "filter/Arithmetic.h"
-#include "filter/Response.h"
+#include "filter/PlainResponse.h"
 #include "filter/fast/AccurateFunctions.h"
 #include "filter/fast/DoubleDouble.h"
 
@@ -63,6 +63,7 @@ FILTER_RARE double ExtendedDifferenceOfProducts(double x1, double y1, double x2,
 FILTER_RARE double ExtendedAngle(double f, double fs) { return Store(Checked(MinusTwoPi) * f / fs); }
 FILTER_RARE double ExtendedCos(double angle) { return Store(Cos(angle)); }
 FILTER_RARE double ExtendedSin(double angle) { return Store(Sin(angle)); }
+FILTER_RARE double ExtendedDecibels(double m) { return Store(20 * Checked(Log10(m))); }
 
 // Store(Checked(x) * y). A zero or tiny product is left to the extended evaluation: its error term
 // may not be exact.

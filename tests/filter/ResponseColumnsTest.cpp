@@ -14,6 +14,7 @@
 #include "filter/Arithmetic.h"
 #include "filter/FilterState.h"
 #include "filter/Response.h"
+#include "filter/StoredFunctions.h"
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/ResponseColumns.h"
 #include "filter/fast/Settled.h"

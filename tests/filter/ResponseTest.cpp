@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -69,6 +70,30 @@ TEST(Response, PlotFrequenciesAreTheDefinedDoubles) {
     EXPECT_EQ(PlotFrequency(PlotTenHzColumn), 10.0);
     EXPECT_EQ(PlotFrequency(130), 100.0);
     EXPECT_EQ(PlotFrequency(430), 100000.0);
+}
+
+// 120 - 12.5 g in the extended format, truncated toward zero. The rows were worked out with
+// Python's fractions, rounding the product and the difference to the 64-bit significand: where
+// 12.5 g is a little above a whole number, as for the double 0.08 (1.0000000000000000208), the
+// extended difference stays below the whole row that double arithmetic would give.
+TEST(Response, PlotRowsAreTheTruncatedExtendedRows) {
+    struct Case {
+        double level;
+        std::int64_t row;
+    };
+    constexpr Case cases[] = {
+        {0.0, 120}, {1.0, 107}, {10.0, -5},
+        {0.08, 118}, {0.16, 117}, {1.6, 99}, {-7.92, 218},  // 119, 118, 100 and 219 in double
+        {-0.08, 121}, {0.24, 117},
+        {9.7, -1},  // -1.2499999999999911: toward zero, not down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(PlotRow(c.level), c.row);
+    }
+    EXPECT_THROW(PlotRow(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+    EXPECT_THROW(PlotRow(Inf), EInvalidOp);
+    EXPECT_THROW(PlotRow(1e300), EInvalidOp);  // beyond the 64-bit integers
 }
 
 TEST(Response, EqualNumeratorAndDenominatorGiveExactlyZeroAtEveryPlotFrequency) {

@@ -19,6 +19,7 @@
 #include "filter/Arithmetic.h"
 #include "filter/FilterState.h"
 #include "filter/Response.h"
+#include "filter/StoredFunctions.h"
 #include "filter/fast/AccurateFunctions.h"
 #include "filter/fast/Settled.h"
 #include "support/MathReports.h"
@@ -78,7 +79,12 @@ const std::vector<FunctionUnderTest>& Functions() {
           // the domain's edges: |y| = 32, whole numbers, the smallest normal
           [](auto& rng) { return Near(rng, rng() & 1 ? 32.0 : -32.0, 0x1p-20); },
           [](auto& rng) { return Near(rng, static_cast<double>(static_cast<int>(rng() % 65) - 32), 0x1p-30); },
-          [](auto& rng) { return Near(rng, 0x1p-1022, 0x1p-2); }}},
+          [](auto& rng) { return Near(rng, 0x1p-1022, 0x1p-2); },
+          // beyond the fast domain: where the kernel's scale leaves the doubles (10^y subnormal,
+          // zero or infinite) and whole exponents, whose products of tens are not always
+          // correctly rounded (10^210)
+          [](auto& rng) { return Uniform(rng, -400, 400); },
+          [](auto& rng) { return static_cast<double>(static_cast<int>(rng() % 661) - 330); }}},
         {"cos", dd::FastPath::Cos, StoredCos, [](double x) { return Cos(x); },
          {[](auto& rng) { return Uniform(rng, -2 * Pi, 2 * Pi); },
           [](auto& rng) { return LogUniform(rng, -1074, 60, true); },
@@ -270,6 +276,44 @@ TEST(StoredFunctions, FastResponseGivesTheExtendedResultsAndFaults) {
                               << std::bit_cast<double>(plain.bits) << " ending "
                               << static_cast<int>(plain.ending) << ", reports " << fast.reports.size()
                               << " against " << plain.reports.size();
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(dd::Settled(dd::FastPath::Response) - settledBefore, 0u) << "the fast path settled nothing";
+}
+
+// Sections scaled so far down that the products of the quotient or of the magnitude fall below
+// 2^-900, where the error term of a product may itself be rounded (or lost below the subnormals)
+// and the fast steps must leave the step to the extended evaluation: the numerator, the
+// denominator or both scaled by 2^-k, k from 440 to 536 (beyond that |D|^2 or |H|^2 is no longer
+// a normal double and the fast path gives up), each compared with the plain evaluation.
+TEST(StoredFunctions, FastResponseOfSectionsWithTinyProductsGivesTheExtendedResults) {
+    std::mt19937_64 rng(900);
+    const double frequencies[] = {10, 199.52623149688787, 1000, 4321.5, 19952.623149688792};
+    int mismatches = 0;
+    const std::uint64_t settledBefore = dd::Settled(dd::FastPath::Response);
+    for (int design = 0; design < 1500; ++design) {
+        FilterValues s;
+        s.Fs = 48000.0;
+        const double a = Uniform(rng, -0.99, 0.99), d = Uniform(rng, -1, 1), H = Uniform(rng, -0.9, 8);
+        const int k = 440 + design % 97;
+        const double numeratorScale = design % 3 == 1 ? 1.0 : std::ldexp(1.0, -k);
+        const double denominatorScale = design % 3 == 0 ? 1.0 : std::ldexp(1.0, -k);
+        s.b0 = ((1 + a) * H * 0.5 + 1) * numeratorScale;
+        s.b1 = (1 - a) * d * numeratorScale;
+        s.b2 = (-a - (1 + a) * H * 0.5) * numeratorScale;
+        s.a0 = denominatorScale;
+        s.a1 = (1 - a) * d * denominatorScale;
+        s.a2 = -a * denominatorScale;
+        for (const double f : frequencies) {
+            const Evaluation fast = Evaluate(ResponseDb, s, f);
+            const Evaluation plain = Evaluate(ResponseDbWithoutFastPath, s, f);
+            if ((fast.ending != plain.ending || fast.bits != plain.bits || fast.reports != plain.reports) &&
+                ++mismatches <= 5) {
+                ADD_FAILURE() << std::hexfloat << "design " << design << " (2^-" << k << ") at " << f
+                              << ": fast " << std::bit_cast<double>(fast.bits) << ", extended "
+                              << std::bit_cast<double>(plain.bits);
             }
         }
     }

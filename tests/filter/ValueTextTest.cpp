@@ -330,6 +330,15 @@ struct CodeCase {
 constexpr CodeCase CodeCases[] = {
     {1.0, "100000"},
     {-1.0, "F00000"},
+    // From one up the code has 21 bits before the point: still truncated, never rounded.
+    {1.0000001, "100000"},
+    {1.5000009, "180000"},
+    {1.9999999, "1FFFFF"},
+    {0x1.fffffffffffffp0, "1FFFFF"},  // the double below 2
+    {-1.0000001, "F00000"},
+    {-1.5000009, "E80000"},
+    {-1.9999999, "E00001"},
+    {-0x1.fffffffffffffp0, "E00001"},
     {0.5, "080000"},
     {-0.5, "F80000"},
     {-0.5000001, "F80000"},
