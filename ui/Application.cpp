@@ -39,7 +39,7 @@ std::string TitleFromExecutablePath(std::string_view path) {
 
 TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)) {
-    // Fusion looks the same on every desktop, and its edit frames fit the 21-pixel fields.
+    // Fusion looks the same on every desktop; the style gives the edits their sunken edge.
     QApplication::setStyle(new TStyle);
     builtInFont_ = std::make_unique<TBuiltInFont>();
     QApplication::setFont(WindowFont());
