@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QString>
 
+#include "ui/BuiltInFont.h"
 #include "ui/Dispatch.h"
 #include "ui/Form.h"
 #include "ui/MessageBox.h"
@@ -38,8 +39,10 @@ std::string TitleFromExecutablePath(std::string_view path) {
 
 TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)) {
-    // Fusion looks the same on every desktop, and its edit frames fit the 21-pixel fields.
+    // Fusion looks the same on every desktop; the style gives the edits their sunken edge.
     QApplication::setStyle(new TStyle);
+    builtInFont_ = std::make_unique<TBuiltInFont>();
+    QApplication::setFont(WindowFont());
     exeName_ = ToStdString(QCoreApplication::applicationFilePath());
     if (exeName_.empty() && argc > 0 && argv[0]) exeName_ = argv[0];
     title_ = TitleFromExecutablePath(exeName_);
@@ -56,6 +59,7 @@ TApplication::~TApplication() {
     }
     SetFaultHook(previousFaultHook_);
     if (Application == this) Application = nullptr;
+    builtInFont_.reset();
     qt_.reset();
 }
 

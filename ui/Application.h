@@ -20,6 +20,7 @@ class QWidget;
 
 namespace ui {
 
+class TBuiltInFont;
 class TForm;
 
 // The executable's file name: the last component of its path, extension and case as they stand.
@@ -35,7 +36,8 @@ void ShowApplicationFault(const std::exception& fault);
 
 class TApplication {
 public:
-    // Creates the Qt application (argc must outlive this object) and fixes the title.
+    // Creates the Qt application (argc must outlive this object) with the built-in face as its
+    // font, so that message boxes write in the window font too, and fixes the title.
     TApplication(int& argc, char** argv);
     // Destroys the forms, newest first, and then the Qt application.
     ~TApplication();
@@ -80,6 +82,7 @@ private:
     };
 
     std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<TBuiltInFont> builtInFont_;
     std::string exeName_;
     std::string title_;
     std::vector<OwnedForm> forms_;

@@ -73,16 +73,6 @@ constexpr std::int64_t DeviceLimit = std::int64_t(1) << 30;
 
 }  // namespace
 
-std::int64_t TCanvas::DeviceAxis::Edge(std::int64_t p) const {
-    return std::int64_t(std::floor(double(p) * Scale + Offset + 0.5));
-}
-
-// The small allowance keeps a scale that is a whole number but not exactly stored in the device
-// transform from losing a device pixel.
-std::int64_t TCanvas::DeviceAxis::Thickness(int width) const {
-    return std::max<std::int64_t>(1, std::int64_t(std::floor(std::max(width, 1) * Scale + 1e-9)));
-}
-
 void TCanvas::BeginPaint(QPainter* painter) {
     painter_ = painter;
     inDevicePixels_ = false;
@@ -92,8 +82,9 @@ void TCanvas::BeginPaint(QPainter* painter) {
     // The device transform takes the world transform first, then the device's own scale and
     // offset; a world transform of its inverse times the world leaves device coordinates.
     const QTransform toDevice = painter_->deviceTransform();
-    deviceX_ = {toDevice.m11(), toDevice.dx()};
-    deviceY_ = {toDevice.m22(), toDevice.dy()};
+    const DevicePixels device = DevicePixels::Of(*painter_);
+    deviceX_ = device.X;
+    deviceY_ = device.Y;
     pixelWorld_ = painter_->worldTransform();
     deviceWorld_ = toDevice.inverted() * pixelWorld_;
 }

@@ -8,7 +8,8 @@
 // right-to-left or upwards would lose its start instead, and a polyline would get gaps.
 //
 // Coordinates are the paint box's pixels; on a screen with more device pixels per pixel (a scale
-// factor of 1.25, 1.5, 2 ...) lines and outlines are rasterised in device pixels: each point goes
+// factor of 1.25, 1.5, 2 ...) lines and outlines are rasterised in device pixels by the rule of
+// ui/DevicePixels.h, which the edits' edges follow too: each point goes
 // to the device pixel where its pixel starts, and a pen of width w is floor(w * scale) device
 // pixels wide (at least one), as many as every w pixels have on the device, so lines one pixel
 // apart stay apart. Every line of one pen is then equally thick and a polyline stays unbroken,
@@ -32,6 +33,7 @@
 #include <string_view>
 
 #include "ui/Colors.h"
+#include "ui/DevicePixels.h"
 
 class QPainter;
 
@@ -99,16 +101,6 @@ public:
 
 private:
     friend class TCanvasLayer;
-
-    // Where the paint's pixels lie on the device: device = pixel * Scale + Offset, per axis.
-    struct DeviceAxis {
-        double Scale = 1;
-        double Offset = 0;
-        // The device pixel edge nearest the edge before pixel p (which is where Qt clips).
-        std::int64_t Edge(std::int64_t p) const;
-        // Device pixels across a pen of the given width.
-        std::int64_t Thickness(int width) const;
-    };
 
     // The painter draws in device pixels, or in the paint box's pixels (for text and Qt's
     // stroker).

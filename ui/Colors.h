@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QColor;
+class QPalette;
 
 namespace ui {
 
@@ -22,6 +23,11 @@ inline constexpr TColor SystemColorFlag = 0x80000000u;
 inline constexpr TColor clWindow = SystemColorFlag | 5;       // background of edits and the chart
 inline constexpr TColor clWindowText = SystemColorFlag | 8;   // text, grid lines
 inline constexpr TColor clBtnFace = SystemColorFlag | 15;     // window background, read-only fields
+// The four shades of a 3-D edge, darkest to lightest but for the face between them.
+inline constexpr TColor clBtnShadow = SystemColorFlag | 16;
+inline constexpr TColor clBtnHighlight = SystemColorFlag | 20;
+inline constexpr TColor cl3DDkShadow = SystemColorFlag | 21;
+inline constexpr TColor cl3DLight = SystemColorFlag | 22;
 
 inline constexpr TColor clBlack = RGB(0, 0, 0);
 inline constexpr TColor clOlive = RGB(128, 128, 0);
@@ -30,7 +36,12 @@ inline constexpr TColor clRed = RGB(255, 0, 0);
 inline constexpr TColor clWhite = RGB(255, 255, 255);
 
 // The colour to draw with: system colours from the application palette (clWindow the base colour,
-// clWindowText the text colour, clBtnFace the window colour), others as they stand.
+// clWindowText the text colour, clBtnFace the window colour; the edge shades clBtnShadow the dark,
+// cl3DDkShadow the shadow and clBtnHighlight the light colour, and cl3DLight the button face, as in
+// the classic scheme: Qt's midlight is darker than the face in its default palettes, and would
+// put a grey line on the lit side of an edge), others as they stand.
 QColor ToQColor(TColor color);
+// The same with the system colours from the given palette (a control's own).
+QColor ToQColor(TColor color, const QPalette& palette);
 
 }  // namespace ui

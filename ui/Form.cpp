@@ -6,15 +6,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
-#include <QStringList>
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/BuiltInFont.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/PaintBox.h"
@@ -22,27 +21,7 @@
 
 namespace ui {
 
-QFont WindowFont() {
-    // Faces with about the metrics of "MS Sans Serif" at 11 pixels: a 13-pixel text height and
-    // captions narrow enough for their places ("Gain (lin.):" must end before its field, 56
-    // pixels on, which plain DejaVu Sans overruns by two).
-    static const char* const families[] = {"MS Sans Serif", "Microsoft Sans Serif",
-                                           "Liberation Sans", "DejaVu Sans Condensed",
-                                           "DejaVu Sans"};
-    // Looked up in the installed families, read once: asking for each absent one on its own
-    // would run fontconfig's substitution rules for every name.
-    const QStringList installed = QFontDatabase::families();
-    QFont font;
-    for (const char* family : families) {
-        if (installed.contains(ToQString(family), Qt::CaseInsensitive)) {
-            font.setFamily(ToQString(family));
-            break;
-        }
-    }
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
+QFont WindowFont() { return BuiltInFont(11); }
 
 namespace {
 

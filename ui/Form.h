@@ -40,8 +40,8 @@ struct ControlDescription {
     std::string_view Event;  // the published handler for OnPaint (paint box) or OnChange (edit)
 };
 
-// The window font: "MS Sans Serif" where it exists, else a comparable sans-serif, 11-pixel
-// characters in a 13-pixel text height, the size every layout position is made for.
+// The window font: the built-in face at 11 pixels, characters 11 pixels high in a 13-pixel text
+// height, the size every layout position is made for; the captions fit their places in it.
 QFont WindowFont();
 
 class TForm : public QWidget {

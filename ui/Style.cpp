@@ -1,20 +1,61 @@
-// Fusion with the line edits' panels kept as pixels.
+// Fusion with the edit fields' sunken edge.
 #include "ui/Style.h"
 
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <algorithm>
-#include <cmath>
+#include <QTransform>
+
+#include "ui/Colors.h"
+#include "ui/DevicePixels.h"
 
 namespace ui {
 
 namespace {
 
-// Enough for the fields of a window in all their states (plain, read-only, focused).
-constexpr std::size_t KeptPanelLimit = 8;
+// The two rings of the edge, in pixels.
+constexpr int EdgeWidth = 2;
+
+// Device pixels x .. x+width-1, y .. y+height-1.
+void FillDevice(QPainter& painter, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                const QColor& color) {
+    if (width > 0 && height > 0) painter.fillRect(QRect(int(x), int(y), int(width), int(height)), color);
+}
+
+// One ring of one device band on each side of the device rectangle [left, right) x [top, bottom):
+// the top row and the left column in the first colour, each short of its far corner, and the
+// bottom row and the right column, corners included, in the second.
+void FillRing(QPainter& painter, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              std::int64_t across, std::int64_t down, const QColor& topLeft, const QColor& bottomRight) {
+    FillDevice(painter, left, top, right - across - left, down, topLeft);
+    FillDevice(painter, left, top, across, bottom - down - top, topLeft);
+    FillDevice(painter, left, bottom - down, right - left, down, bottomRight);
+    FillDevice(painter, right - across, top, across, bottom - top, bottomRight);
+}
+
+// The field's face in its base colour with the sunken edge around it, drawn in device pixels.
+void DrawSunkenPanel(QPainter& painter, const QRect& rect, const QPalette& palette) {
+    const DevicePixels device = DevicePixels::Of(painter);
+    std::int64_t left = device.X.Edge(rect.left());
+    std::int64_t top = device.Y.Edge(rect.top());
+    std::int64_t right = device.X.Edge(std::int64_t(rect.left()) + rect.width());
+    std::int64_t bottom = device.Y.Edge(std::int64_t(rect.top()) + rect.height());
+    const std::int64_t across = device.X.Thickness(1);
+    const std::int64_t down = device.Y.Thickness(1);
+
+    painter.save();
+    // Coordinates in device pixels: the world transform undoes the device's scale and offset.
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    FillDevice(painter, left, top, right - left, bottom - top, palette.color(QPalette::Base));
+    FillRing(painter, left, top, right, bottom, across, down, ToQColor(clBtnShadow, palette),
+             ToQColor(clBtnHighlight, palette));
+    left += across, top += down, right -= across, bottom -= down;
+    FillRing(painter, left, top, right, bottom, across, down, ToQColor(cl3DDkShadow, palette),
+             ToQColor(cl3DLight, palette));
+    painter.restore();
+}
 
 }  // namespace
 
@@ -22,8 +63,19 @@ TStyle::TStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) 
 
 void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const {
-    if (element == PE_PanelLineEdit && CopyPanel(option, painter, widget)) return;
+    // A line edit without a frame (inside a spin box or a combo box) is its parent's to draw.
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if ((element == PE_PanelLineEdit || element == PE_FrameLineEdit) && frame != nullptr && frame->lineWidth > 0) {
+        DrawSunkenPanel(*painter, frame->rect, frame->palette);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// The field's text stands inside the edge.
+int TStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr) return EdgeWidth;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 QIcon TStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const {
@@ -34,74 +86,6 @@ QIcon TStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* opti
         kept = standardIcons_.emplace(standardIcon, QProxyStyle::standardIcon(standardIcon, nullptr, widget)).first;
     }
     return kept->second;
-}
-
-// The panel is drawn on a layer of the device's own format, filled with the colour found beneath
-// it, under the same coordinates up to a whole-pixel shift, so every pixel comes out as it would
-// on the device; the copy then replaces opaque pixels with opaque pixels one to one.
-bool TStyle::CopyPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
-    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    // Only the fields of a form: a line edit inside a spin box or a combo box has its panel drawn
-    // by its parent.
-    if (frame == nullptr || qobject_cast<const QLineEdit*>(widget) == nullptr ||
-        widget->parentWidget() == nullptr || !widget->parentWidget()->isWindow()) {
-        return false;
-    }
-    QPaintEngine* const engine = painter->paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr ||
-        engine->paintDevice()->devType() != QInternal::Image) {
-        return false;
-    }
-    const QImage& device = *static_cast<const QImage*>(engine->paintDevice());
-    const QImage::Format format = device.format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        device.devicePixelRatio() != 1.0) {
-        return false;
-    }
-    const QTransform transform = painter->deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
-        transform.dy() != std::floor(transform.dy()) || painter->opacity() != 1.0 ||
-        painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->hasClipping()) {
-        return false;
-    }
-    const QRect area = frame->rect.translated(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-    if (area.isEmpty() || !device.rect().contains(area)) return false;
-
-    // One opaque colour beneath the whole panel.
-    const QRgb beneath = reinterpret_cast<const QRgb*>(device.constScanLine(area.top()))[area.left()];
-    if (qAlpha(beneath) != 255) return false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y)) + area.left();
-        if (std::any_of(row, row + area.width(), [beneath](QRgb pixel) { return pixel != beneath; })) {
-            return false;
-        }
-    }
-
-    const int renderHints = static_cast<int>(painter->renderHints());
-    auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const KeptPanel& k) {
-        return k.Size == area.size() && k.State == static_cast<int>(frame->state) &&
-               k.LineWidth == frame->lineWidth && k.MidLineWidth == frame->midLineWidth &&
-               k.Features == static_cast<int>(frame->features) && k.Direction == frame->direction &&
-               k.RenderHints == renderHints && k.Format == format && k.Beneath == beneath &&
-               k.Palette == frame->palette;
-    });
-    if (kept == kept_.end()) {
-        QImage pixels(area.size(), format);
-        pixels.fill(beneath);
-        QPainter layer(&pixels);
-        layer.setRenderHints(painter->renderHints());
-        layer.translate(-frame->rect.topLeft());
-        QProxyStyle::drawPrimitive(PE_PanelLineEdit, frame, &layer, widget);
-        layer.end();
-        if (kept_.size() == KeptPanelLimit) kept_.erase(kept_.begin());
-        kept_.push_back({area.size(), static_cast<int>(frame->state), frame->lineWidth, frame->midLineWidth,
-                         static_cast<int>(frame->features), frame->direction, renderHints, format, beneath,
-                         frame->palette, pixels});
-        kept = kept_.end() - 1;
-    }
-    painter->drawImage(frame->rect.topLeft(), kept->Pixels);
-    ++copiedPanels_;
-    return true;
 }
 
 }  // namespace ui

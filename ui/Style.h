@@ -1,20 +1,18 @@
-// The widget style of the program's windows: Fusion, with the panel of a line edit kept as pixels.
+// The widget style of the program's windows: Fusion, with the classic sunken 3-D edge around every
+// edit field.
 //
-// A window full of edit fields draws the same antialiased rounded panel for each of them on its
-// first paint. The style draws a panel once for its size, state, palette and the colour beneath,
-// and copies those pixels onto every later field with the same. A copy is made only where it gives
-// exactly the pixels drawing would: the field lies on a background of one opaque colour, on an
-// image whose pixels the copy addresses one to one; everywhere else the panel is drawn.
+// The edge is two rings of one pixel each inside the field's rectangle: the outer one shadow on
+// the top and left and highlight on the bottom and right, the inner one dark shadow on the top and
+// left and light on the bottom and right, each ring's top-right and bottom-left corner pixels in
+// its bottom-and-right colour. The colours are the system colours of the field's palette, and the
+// field's text stands inside the rings. On a scaled screen the rings follow the rule of
+// ui/DevicePixels.h: every ring equally thick, edges on device pixels, the whole edge inside the
+// field's device pixels.
 #pragma once
 
 #include <QIcon>
-#include <QImage>
-#include <QPalette>
 #include <QProxyStyle>
-#include <QRgb>
-#include <QSize>
 #include <map>
-#include <vector>
 
 namespace ui {
 
@@ -25,6 +23,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
 
     // One icon for each standard pixmap, made once. Fusion makes a new icon on every call, and
     // Qt's pixmap cache keeps the pixmaps of every icon drawn by the icon's own key: each message
@@ -32,30 +32,8 @@ public:
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 
-    // How many panels were copied rather than drawn. Only tests read it: a comparison of copied
-    // and drawn pixels proves nothing unless it shows that copies were made.
-    int CopiedPanels() const { return copiedPanels_; }
-
 private:
-    struct KeptPanel {
-        QSize Size;
-        int State;
-        int LineWidth;
-        int MidLineWidth;
-        int Features;
-        int Direction;
-        int RenderHints;
-        QImage::Format Format;
-        QRgb Beneath;
-        QPalette Palette;
-        QImage Pixels;
-    };
-
-    bool CopyPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
-
     mutable std::map<StandardPixmap, QIcon> standardIcons_;
-    mutable std::vector<KeptPanel> kept_;
-    mutable int copiedPanels_ = 0;
 };
 
 }  // namespace ui
