@@ -54,45 +54,10 @@ int Design(const Arguments& a, ByteSink& out, ByteSink& err) {
     return record.Faulted() || !passed ? 1 : 0;
 }
 
-// While the response is listed, a report goes to `err` the moment it is made, after the lines
-// listed before it.
-BufferedOutput* listing = nullptr;
-ByteSink* reports = nullptr;
-
-void ReportAtOnce(const char* text) {
-    listing->Flush();
-    WriteLine(*reports, text);
-}
-
-class ReportsAtOnce {
-public:
-    ReportsAtOnce(BufferedOutput& output, ByteSink& err) : previous_(filter::SetMathErrorHandler(ReportAtOnce)) {
-        listing = &output;
-        reports = &err;
-    }
-    ~ReportsAtOnce() {
-        filter::SetMathErrorHandler(previous_);
-        listing = nullptr;
-        reports = nullptr;
-    }
-    ReportsAtOnce(const ReportsAtOnce&) = delete;
-    ReportsAtOnce& operator=(const ReportsAtOnce&) = delete;
-
-private:
-    filter::MathErrorHandler previous_;
-};
-
 // The coded section's level, its reports dropped (they are not the design's).
 double CodedLevel(const formats::CodedSection& coded, double f) {
-    const filter::MathErrorHandler handler = filter::SetMathErrorHandler(nullptr);
-    try {
-        const double db = filter::ResponseDb(coded.Values, f);
-        filter::SetMathErrorHandler(handler);
-        return db;
-    } catch (...) {
-        filter::SetMathErrorHandler(handler);
-        throw;
-    }
+    const filter::ScopedMathReports dropped(nullptr);
+    return filter::ResponseDb(coded.Values, f);
 }
 
 // FREQUENCY<TAB>DB<TAB>CODES_DB, the last empty when the codes have no analysis; false when the
@@ -174,7 +139,12 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     if (record.Faulted()) return 1;
 
     BufferedOutput output(out);
-    const ReportsAtOnce reportsAtOnce(output, err);
+    // While the response is listed, a report goes to `err` the moment it is made, after the lines
+    // listed before it.
+    const filter::ScopedMathReports reportsAtOnce([&](std::string_view text) {
+        output.Flush();
+        WriteLine(err, text);
+    });
     bool completed = true;
     try {
         if (a.frequenciesGiven) {

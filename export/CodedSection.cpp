@@ -25,18 +25,6 @@ const std::array<double, PlotColumnCount>& AllPlotFrequencies() {
     return frequencies;
 }
 
-// The levels of the analysis are no design's reports: they are dropped for its length.
-class ReportsDropped {
-public:
-    ReportsDropped() : previous_(filter::SetMathErrorHandler(nullptr)) {}
-    ~ReportsDropped() { filter::SetMathErrorHandler(previous_); }
-    ReportsDropped(const ReportsDropped&) = delete;
-    ReportsDropped& operator=(const ReportsDropped&) = delete;
-
-private:
-    filter::MathErrorHandler previous_;
-};
-
 // The largest |coded - designed|, where equal levels (also equal infinities) differ by 0 and a NaN
 // on either side makes the whole deviation NaN.
 double Deviation(std::span<const double> designed, std::span<const double> coded) {
@@ -120,7 +108,8 @@ void AnalyseCodes(const filter::FilterValues& design, const std::array<std::stri
     section.PoleRadius = PoleRadius(section.Codes[4], section.Codes[5]);
     section.Stable = section.PoleRadius < 1.0;
 
-    const ReportsDropped reportsDropped;
+    // The levels of the analysis are no design's reports: they are dropped for its length.
+    const filter::ScopedMathReports reportsDropped(nullptr);
     try {
         section.FcDb = filter::ResponseDb(v, design.Fc);
         const PlotFrequencies plot = PlotFrequenciesUpTo(design.Fs / 2);

@@ -61,33 +61,6 @@ std::string FaultText(const std::exception& fault) {
 
 namespace {
 
-// The record the reports of the running design go to. One design runs at a time.
-DesignRecord* reportingRecord = nullptr;
-
-void RecordReport(const char* text) {
-    if (reportingRecord) reportingRecord->AddReport(text);
-}
-
-// Installs the report recorder for one run and puts the previous handler back afterwards, also
-// when the run throws.
-class ReportsInto {
-public:
-    explicit ReportsInto(DesignRecord& record)
-        : previousRecord_(reportingRecord), previousHandler_(filter::SetMathErrorHandler(RecordReport)) {
-        reportingRecord = &record;
-    }
-    ~ReportsInto() {
-        filter::SetMathErrorHandler(previousHandler_);
-        reportingRecord = previousRecord_;
-    }
-    ReportsInto(const ReportsInto&) = delete;
-    ReportsInto& operator=(const ReportsInto&) = delete;
-
-private:
-    DesignRecord* previousRecord_;
-    filter::MathErrorHandler previousHandler_;
-};
-
 constexpr std::array<OutputField, CoefficientCount> CodeFields = {
     OutputField::B0Code, OutputField::B1Code, OutputField::B2Code,
     OutputField::A0Code, OutputField::A1Code, OutputField::A2Code,
@@ -121,7 +94,7 @@ void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
     record.Clear();
     record.Inputs = inputs;
     filter::FilterState = {};
-    const ReportsInto reports(record);
+    const filter::ScopedMathReports reports([&record](std::string_view text) { record.AddReport(text); });
     try {
         filter::RecalculateFilter(inputs.GainDb, inputs.BW, inputs.Fc, inputs.Fs, record);
     } catch (const filter::Exception& fault) {

@@ -76,20 +76,6 @@ std::string SpokenFrequency(double hz) {
     return SpokenNumber(std::round(hz / 1000)) + " kHz";
 }
 
-void IgnoreReport(const char*) {}
-
-// Puts back the report handler the program had, also when the response faults.
-class QuietReports {
-public:
-    QuietReports() : previous_(filter::SetMathErrorHandler(IgnoreReport)) {}
-    ~QuietReports() { filter::SetMathErrorHandler(previous_); }
-    QuietReports(const QuietReports&) = delete;
-    QuietReports& operator=(const QuietReports&) = delete;
-
-private:
-    filter::MathErrorHandler previous_;
-};
-
 }  // namespace
 
 void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
@@ -112,7 +98,7 @@ std::string PlotDescription() {
     const double fc = filter::FilterState.Fc;
     std::string level;
     try {
-        const QuietReports quiet;
+        const filter::ScopedMathReports quiet(nullptr);
         level = SpokenNumber(filter::ResponseDb(fc)) + " dB";
     } catch (const filter::Exception&) {
         level = "not defined";

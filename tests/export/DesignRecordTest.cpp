@@ -72,12 +72,9 @@ TEST(DesignRecord, EachDesignStartsFromAZeroState) {
     EXPECT_EQ(filter::FilterState.a0, 0.0);
 }
 
-std::vector<std::string> seenByPrevious;
-void PreviousHandler(const char* text) { seenByPrevious.emplace_back(text); }
-
 TEST(DesignRecord, TheHandlerFoundStandsAgainAfterTheRun) {
-    const filter::MathErrorHandler before = filter::SetMathErrorHandler(PreviousHandler);
-    seenByPrevious.clear();
+    std::vector<std::string> seenByPrevious;
+    const filter::ScopedMathReports previous([&](std::string_view text) { seenByPrevious.emplace_back(text); });
     DesignRecord r;
     formats::RecordDesign({"+INF", "200", "200", "96000"}, r);
     EXPECT_EQ(Reports(r), std::vector<std::string>{"pow: OVERFLOW error"});
@@ -85,7 +82,6 @@ TEST(DesignRecord, TheHandlerFoundStandsAgainAfterTheRun) {
     filter::Pow(10.0, INFINITY);
     EXPECT_EQ(seenByPrevious, std::vector<std::string>{"pow: OVERFLOW error"});
     EXPECT_EQ(r.ReportCount(), 1u);
-    filter::SetMathErrorHandler(before);
 }
 
 }  // namespace
