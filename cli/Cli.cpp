@@ -227,6 +227,16 @@ int RunWithOutput(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& e
     return status;
 }
 
+// The one line that tells of a failure that reached the edge; nothing when even that cannot be
+// written (the status still tells).
+int Failed(ByteSink& err, std::string_view what) {
+    try {
+        WriteLine(err, "biquad-cli: " + std::string(what));
+    } catch (...) {
+    }
+    return 1;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string_view>& args, ByteSource& in, ByteSink& out, ByteSink& err) {
@@ -237,12 +247,13 @@ int RunCli(const std::vector<std::string_view>& args, ByteSource& in, ByteSink& 
         // A reader that went away (SIGPIPE ignored, so the write failed with EPIPE) wants no more
         // output and no message: the quiet way of a Unix filter. The status still says it.
         if (failure.code() == std::errc::broken_pipe) return 1;
-        try {
-            WriteLine(err, std::string("biquad-cli: ") + failure.what());
-        } catch (const std::system_error&) {
-            // Nowhere left to say it; the status still tells.
-        }
-        return 1;
+        return Failed(err, failure.what());
+    } catch (const std::exception& failure) {
+        // Anything else (memory, a fault outside a design) ends the run the same way, never with
+        // std::terminate.
+        return Failed(err, failure.what());
+    } catch (...) {
+        return Failed(err, "an exception of no known class");
     }
 }
 
