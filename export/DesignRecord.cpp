@@ -2,7 +2,7 @@
 #include "export/DesignRecord.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cassert>
 
 #include "filter/Arithmetic.h"
 
@@ -20,11 +20,14 @@ void DesignRecord::Clear() {
     fault_.clear();
 }
 
+// RecalculateFilter emits decimal texts and codes, which never exceed TextCapacity; the copy is
+// bounded all the same, so that no text can write past the record.
 void DesignRecord::Emit(OutputField field, std::string_view text) {
-    if (text.size() > TextCapacity) throw std::length_error("output text longer than 47 characters");
+    assert(text.size() <= TextCapacity);
+    const std::size_t length = std::min(text.size(), TextCapacity);
     const std::size_t i = Index(field);
-    std::copy(text.begin(), text.end(), texts_[i].begin());
-    lengths_[i] = static_cast<std::uint8_t>(text.size());
+    std::copy_n(text.begin(), length, texts_[i].begin());
+    lengths_[i] = static_cast<std::uint8_t>(length);
     reached_[i] = true;
 }
 

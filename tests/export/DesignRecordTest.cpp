@@ -40,6 +40,24 @@ TEST(DesignRecord, HoldsTheTextsReportsAndFaultOfARun) {
     EXPECT_EQ(r.Text(OutputField::A2Code), "0FCABB");
 }
 
+// A gain of 6000 dB makes texts of the exponent form, b2's of the longest length a text can have:
+// the record keeps each text exactly as the run emitted it.
+TEST(DesignRecord, KeepsTheLongestTextsWhole) {
+    struct Sink final : filter::OutputSink {
+        void Emit(OutputField, std::string_view text) override { texts.emplace_back(text); }
+        std::vector<std::string> texts;
+    } emitted;
+    filter::FilterState = {};
+    filter::RecalculateFilter("6000", "200", "200", "96000", emitted);
+    DesignRecord r;
+    formats::RecordDesign({"6000", "200", "200", "96000"}, r);
+    ASSERT_TRUE(r.Completed());
+    EXPECT_EQ(r.Text(OutputField::B2Text).size(), filter::DecimalTextMaxLength);
+    ASSERT_EQ(emitted.texts.size(), formats::OutputFieldCount);
+    for (std::size_t i = 0; i < formats::OutputFieldCount; ++i)
+        EXPECT_EQ(r.Text(static_cast<OutputField>(i)), emitted.texts[i]) << i;
+}
+
 TEST(DesignRecord, FaultTextsAreTheDesignersMessagesWithAFullStop) {
     struct Case {
         const char* gain;
