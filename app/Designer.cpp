@@ -22,6 +22,6 @@ void ReportFault(const std::exception& fault) {
     ui::ShowApplicationFault(fault);
 }
 
-int RunDesigner(int argc, char** argv) { return RunApplication(argc, argv, Form1); }
+int RunDesigner(int argc, char** argv) { return RunApplication(argc, argv, window::Form1); }
 
 }  // namespace app

@@ -82,7 +82,7 @@ template <class Draw>
 void PaintInto(QImage& image, ui::TCanvas& canvas, Draw draw) {
     QPainter painter(&image);
     canvas.BeginPaint(&painter);
-    canvas.Font.Face = Form1->Bode->font();
+    canvas.Font.Face = window::Form1->Bode->font();
     canvas.Brush.Color = ui::clBtnFace;
     draw();
     canvas.EndPaint();
@@ -95,7 +95,7 @@ void BM_PlotPaint(benchmark::State& state) {
     ui::TCanvasLayer background;
     const auto paint = [&] {
         PaintInto(image, canvas,
-                  [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+                  [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
     };
     paint();  // drawn, then the layer made, as by the window's first two paints
     paint();
@@ -112,7 +112,7 @@ void BM_PlotPaintFromScratch(benchmark::State& state) {
     QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     for (auto _ : state) {
-        PaintInto(image, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
+        PaintInto(image, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -141,16 +141,16 @@ public:
 
 void BM_Keystroke(benchmark::State& state) {
     PaintCounter counter;
-    Form1->Bode->installEventFilter(&counter);
-    bool five = Form1->Edit1->Text() == "5";
+    window::Form1->Bode->installEventFilter(&counter);
+    bool five = window::Form1->Edit1->Text() == "5";
     for (auto _ : state) {
         const int before = counter.paints;
         five = !five;
-        Form1->Edit1->SetText(five ? "5" : "4");
+        window::Form1->Edit1->SetText(five ? "5" : "4");
         while (counter.paints == before) QCoreApplication::processEvents();
     }
-    Form1->Bode->removeEventFilter(&counter);
-    if (Form1->Edit6->Text() != (five ? "1.778279" : "1.584893")) state.SkipWithError("fields not updated");
+    window::Form1->Bode->removeEventFilter(&counter);
+    if (window::Form1->Edit6->Text() != (five ? "1.778279" : "1.584893")) state.SkipWithError("fields not updated");
 }
 BENCHMARK(BM_Keystroke);
 
@@ -165,7 +165,7 @@ bool GridOnlyMatchesThePlot() {
     Design("-400");
     PaintInto(plot, canvas, [&] {
         try {
-            DrawResponsePlot(canvas, BoxWidth, BoxHeight);
+            window::DrawResponsePlot(canvas, BoxWidth, BoxHeight);
         } catch (const filter::EInvalidOp&) {
         }
     });
@@ -184,9 +184,9 @@ bool KeptBackgroundMatchesThePlot() {
     QImage kept(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     ui::TCanvasLayer background;
-    PaintInto(scratch, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
+    PaintInto(scratch, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
     for (int paint = 0; paint < 2; ++paint)
-        PaintInto(kept, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+        PaintInto(kept, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
     if (kept != scratch || !background.LastDrawCopied()) {
         std::fprintf(stderr, "the paint with the background kept differs from the one from scratch\n");
         return false;
@@ -196,11 +196,11 @@ bool KeptBackgroundMatchesThePlot() {
 
 // Shows the window and lets it paint once, as the program does before the first keystroke.
 void ShowDesigner() {
-    Form1->show();
+    window::Form1->show();
     PaintCounter counter;
-    Form1->Bode->installEventFilter(&counter);
+    window::Form1->Bode->installEventFilter(&counter);
     while (counter.paints == 0) QCoreApplication::processEvents();
-    Form1->Bode->removeEventFilter(&counter);
+    window::Form1->Bode->removeEventFilter(&counter);
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     ui::TApplication application(qtArgc, qtArgv);
     filter::InstallFpuEnvironment();
-    application.CreateForm(Form1);
+    application.CreateForm(window::Form1);
     ShowDesigner();
     if (!GridOnlyMatchesThePlot() || !KeptBackgroundMatchesThePlot()) return 1;
 
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     // The goal holds at scale 1, which the offscreen platform has unless the environment scales it.
     char keystroke[64];
     std::snprintf(keystroke, sizeof keystroke, "keystroke to updated screen, scale %g",
-                  Form1->devicePixelRatioF());
+                  window::Form1->devicePixelRatioF());
     bench::CompareWithGoal(keystroke, "BM_Keystroke", 0.25e6);
     return bench::RunWithSummary(argc, argv);
 }

@@ -16,6 +16,8 @@
 #include "ui/PaintBox.h"
 #include "ui/QtText.h"
 
+namespace window {
+
 namespace {
 
 constexpr std::string_view CodeFormat =
@@ -112,3 +114,5 @@ void DescribePlotForAccessibility(ui::TPaintBox& plot) {
     const QString description = ui::ToQString(PlotDescription());
     if (plot.accessibleDescription() != description) plot.setAccessibleDescription(description);
 }
+
+}  // namespace window

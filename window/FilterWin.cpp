@@ -10,6 +10,8 @@
 #include "window/Accessibility.h"
 #include "window/ResponsePlot.h"
 
+namespace window {
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -189,3 +191,5 @@ void TForm1::RecalcFilter(ui::TObject*) {
 void TForm1::BodePaint(ui::TObject*) {
     DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height(), plotBackground_);
 }
+
+}  // namespace window

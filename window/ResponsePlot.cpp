@@ -18,6 +18,8 @@
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
 
+namespace window {
+
 namespace {
 
 constexpr int ZeroDbY = 120;
@@ -104,3 +106,5 @@ void DrawResponsePlot(ui::TCanvas& canvas, int width, int height, ui::TCanvasLay
     canvas.Pen.Color = ui::clRed;
     DrawCurve(canvas);
 }
+
+}  // namespace window

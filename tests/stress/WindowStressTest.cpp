@@ -256,7 +256,7 @@ protected:
     const app::InstalledDisplays displays;
     BoxRecorder boxes;
     std::mt19937 random;
-    TForm1 form{nullptr};
+    window::TForm1 form{nullptr};
     std::vector<WindowRun> runs;
     int paints = 0;
 };

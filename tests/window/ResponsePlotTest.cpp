@@ -102,9 +102,9 @@ public:
         box.setFont(ui::WindowFont());
         box.OnPaint = [this, background](ui::TObject*) {
             if (background != nullptr) {
-                DrawResponsePlot(box.Canvas, box.width(), box.height(), *background);
+                window::DrawResponsePlot(box.Canvas, box.width(), box.height(), *background);
             } else {
-                DrawResponsePlot(box.Canvas, box.width(), box.height());
+                window::DrawResponsePlot(box.Canvas, box.width(), box.height());
             }
         };
     }
@@ -155,7 +155,7 @@ protected:
     Plot Paint() { return Render(*form.Bode); }
 
     Recorders recorders;
-    TForm1 form{nullptr};
+    window::TForm1 form{nullptr};
 };
 
 constexpr int DecadeX[] = {30, 130, 230, 330, 430};
