@@ -17,7 +17,7 @@ void ShowMathError(std::string_view text) {
     ui::ShowMessageBox(request);
 }
 
-void ReportFault(const std::exception& fault) {
+void ResetAndShowFault(const std::exception& fault) {
     filter::InstallFpuEnvironment();
     ui::ShowApplicationFault(fault);
 }

@@ -20,7 +20,7 @@ void ShowMathError(std::string_view text);
 
 // What the widget layer's dispatch guard does with a fault: the arithmetic environment is put
 // back in its start-up state, then the application shows the fault (ShowException).
-void ReportFault(const std::exception& fault);
+void ResetAndShowFault(const std::exception& fault);
 
 // The widget layer keeps its fault hook itself, behind a setter; this is its slot for ScopedHook.
 struct FaultHookSlot {
@@ -32,7 +32,7 @@ struct FaultHookSlot {
 // again afterwards, so a second run in the same process starts alike.
 struct InstalledDisplays {
     filter::ScopedMathReports MathReports{ShowMathError};
-    hooks::ScopedHook<FaultHookSlot> Faults{ReportFault};
+    hooks::ScopedHook<FaultHookSlot> Faults{ResetAndShowFault};
 };
 
 // Installs the arithmetic environment, creates the application and its main form into
@@ -53,9 +53,9 @@ int RunApplication(int argc, char** argv, FormClass*& mainForm) {
         application.CreateForm(mainForm);
         application.Run();
     } catch (const std::exception& fault) {
-        ReportFault(fault);
+        ResetAndShowFault(fault);
     } catch (...) {
-        ReportFault(ui::UnknownFault());
+        ResetAndShowFault(ui::UnknownFault());
     }
     return 0;
 }
