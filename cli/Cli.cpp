@@ -32,13 +32,13 @@ void WriteMessages(ByteSink& err, const formats::DesignRecord& record) {
     if (record.Faulted()) WriteLine(err, record.Fault());
 }
 
-formats::DesignInputs InputsOf(const Arguments& a) { return {a.texts[0], a.texts[1], a.texts[2], a.texts[3]}; }
+formats::DesignInputs InputsOf(const Arguments& a) { return {a.Texts[0], a.Texts[1], a.Texts[2], a.Texts[3]}; }
 
 // With --strict, the reasons the design fails it on `err`; false when there is one.
 bool PassesStrict(const Arguments& a, const formats::DesignRecord& record, ByteSink& err) {
-    if (!a.strict) return true;
+    if (!a.Strict) return true;
     std::string lines;
-    const bool passed = CheckStrict(record, a.toleranceDb, lines);
+    const bool passed = CheckStrict(record, a.ToleranceDb, lines);
     if (!lines.empty()) err.Write(lines);
     return passed;
 }
@@ -47,7 +47,7 @@ int Design(const Arguments& a, ByteSink& out, ByteSink& err) {
     formats::DesignRecord record;
     formats::RecordDesign(InputsOf(a), record);
     std::string text;
-    formats::WriteDesign(a.format, record, text, a.words);
+    formats::WriteDesign(a.Format, record, text, a.Words);
     out.Write(text);
     WriteMessages(err, record);
     const bool passed = PassesStrict(a, record, err);
@@ -147,14 +147,14 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     });
     bool completed = true;
     try {
-        if (a.frequenciesGiven) {
-            for (const std::string_view text : a.frequencies) {
+        if (a.FrequenciesGiven) {
+            for (const std::string_view text : a.Frequencies) {
                 if (!(completed = ListResponse(filter::ParseNumber(text), record.Coded, output, err))) break;
             }
-        } else if (a.frequencyFile) {
-            completed = ListFrequencyFile(*a.frequencyFile, in, record, output, err);
-        } else if (a.points > 0) {
-            completed = ListPoints(a.points, record, output, err);
+        } else if (a.FrequencyFile) {
+            completed = ListFrequencyFile(*a.FrequencyFile, in, record, output, err);
+        } else if (a.Points > 0) {
+            completed = ListPoints(a.Points, record, output, err);
         } else {
             for (int x = filter::PlotFirstColumn; x <= filter::PlotLastColumn; ++x) {
                 if (!(completed = ListResponse(filter::PlotFrequency(x), record.Coded, output, err))) break;
@@ -173,13 +173,13 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
 
 int Batch(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     BatchOptions options;
-    options.Format = a.format;
-    options.Strict = a.strict;
-    options.ToleranceDb = a.toleranceDb;
-    options.Header = a.header;
+    options.Format = a.Format;
+    options.Strict = a.Strict;
+    options.ToleranceDb = a.ToleranceDb;
+    options.Header = a.Header;
     BatchRun run(out, err, options);
-    if (a.files.empty()) run.Read(in, {});
-    for (const std::string_view name : a.files) {
+    if (a.Files.empty()) run.Read(in, {});
+    for (const std::string_view name : a.Files) {
         if (name == "-") {
             run.Read(in, name);
             continue;
@@ -203,12 +203,12 @@ constexpr std::string_view VersionLines =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 int Run(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
-    switch (a.command) {
+    switch (a.Command) {
         case Command::Help: out.Write(HelpText()); return 0;
         case Command::Version:
             out.Write(std::string("biquad-cli ") + biquad::Version + "\n" + std::string(VersionLines));
             return 0;
-        case Command::UsageError: WriteLine(err, "biquad-cli: " + a.error + " (see biquad-cli --help)"); return 2;
+        case Command::UsageError: WriteLine(err, "biquad-cli: " + a.Error + " (see biquad-cli --help)"); return 2;
         case Command::Design: return Design(a, out, err);
         case Command::Response: return Response(a, in, out, err);
         case Command::Batch: return Batch(a, in, out, err);
@@ -219,9 +219,9 @@ int Run(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
 // The output of a design, a batch or a response goes to the file of -o when one is named ("-" is
 // standard output), replaced only once all of it is written.
 int RunWithOutput(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
-    const bool designs = a.command == Command::Design || a.command == Command::Batch || a.command == Command::Response;
-    if (!designs || !a.output || *a.output == "-") return Run(a, in, out, err);
-    ReplacingFile file{std::string(*a.output)};
+    const bool designs = a.Command == Command::Design || a.Command == Command::Batch || a.Command == Command::Response;
+    if (!designs || !a.Output || *a.Output == "-") return Run(a, in, out, err);
+    ReplacingFile file{std::string(*a.Output)};
     const int status = Run(a, in, file, err);
     file.Commit();
     return status;
