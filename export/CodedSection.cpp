@@ -6,6 +6,7 @@
 #include <span>
 
 #include "filter/Arithmetic.h"
+#include "filter/OutputFields.h"
 #include "filter/Response.h"
 
 namespace formats {
@@ -102,8 +103,8 @@ void AnalyseCodes(const filter::FilterValues& design, const std::array<std::stri
     filter::FilterValues& v = section.Values;
     v = {};
     v.Fs = design.Fs;
-    double* const coefficients[CoefficientCount] = {&v.b0, &v.b1, &v.b2, &v.a0, &v.a1, &v.a2};
-    for (std::size_t i = 0; i < CoefficientCount; ++i) *coefficients[i] = section.Codes[i] / CodeScale;
+    for (std::size_t i = 0; i < CoefficientCount; ++i)
+        v.*filter::Coefficients[i].Code.Value = section.Codes[i] / CodeScale;
 
     section.PoleRadius = PoleRadius(section.Codes[4], section.Codes[5]);
     section.Stable = section.PoleRadius < 1.0;

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "filter/Arithmetic.h"
+#include "filter/OutputFields.h"
 
 namespace formats {
 
@@ -64,12 +65,6 @@ std::string FaultText(const std::exception& fault) {
 
 namespace {
 
-constexpr std::array<OutputField, CoefficientCount> CodeFields = {
-    OutputField::B0Code, OutputField::B1Code, OutputField::B2Code,
-    OutputField::A0Code, OutputField::A1Code, OutputField::A2Code,
-};
-constexpr std::array<std::string_view, CoefficientCount> CoefficientNames = {"b0", "b1", "b2", "a0", "a1", "a2"};
-
 // The analysis needs all six codes; without them it says in plain words what is missing.
 void AnalyseRecordedCodes(DesignRecord& record) {
     CodedSection& codes = record.Coded;
@@ -79,10 +74,10 @@ void AnalyseRecordedCodes(DesignRecord& record) {
     }
     std::array<std::string_view, CoefficientCount> texts;
     for (std::size_t i = 0; i < CoefficientCount; ++i) {
-        texts[i] = record.Text(CodeFields[i]);
+        texts[i] = record.Text(filter::Coefficients[i].Code.Field);
         if (CodeNumber(texts[i])) continue;
         codes.Reason += codes.Reason.empty() ? "no code for " : ", ";
-        codes.Reason += CoefficientNames[i];
+        codes.Reason += filter::Coefficients[i].Text.Name;
     }
     if (!codes.Reason.empty()) {
         codes.Reason += " (overflow)";
