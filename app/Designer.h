@@ -49,7 +49,6 @@ int RunApplication(int argc, char** argv, FormClass*& mainForm) {
     filter::InstallFpuEnvironment();
     const InstalledDisplays displays;
     try {
-        application.Initialize();
         application.CreateForm(mainForm);
         application.Run();
     } catch (const std::exception& fault) {

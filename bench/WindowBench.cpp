@@ -2,10 +2,10 @@
 //
 // Plot paint: the default design into an image at 1x as the window paints it, with the frame, grids
 // and labels kept in a layer between paints; the same paint from scratch; and that paint with the
-// curve left out (frame, grids and labels), which shows what the 415 curve points cost. The
-// grid-only paint repeats the plot's own drawing calls up to the curve; before it is timed it is
-// checked pixel for pixel against the real paint of a design whose curve ends at its first column,
-// and the kept paint against the paint from scratch.
+// curve left out (frame, grids and labels: the plot's own DrawPlotBackground), which shows what
+// the 415 curve points cost. Before they are timed, the grid-only paint is checked pixel for pixel
+// against the real paint of a design whose curve ends at its first column, and the kept paint
+// against the paint from scratch.
 //
 // Keystroke: one program write of the gain text through its edit, processed until the seventeen
 // fields are written and the plot is repainted on the window's backing store.
@@ -18,12 +18,10 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "bench/Summary.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
-#include "filter/ValueText.h"
 #include "ui/Application.h"
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
@@ -43,38 +41,6 @@ public:
 void Design(const char* gain) {
     DiscardingSink sink;
     filter::RecalculateFilter(gain, "200", "200", "96000", sink);
-}
-
-// The plot's drawing calls up to the curve: frame, dB grid with labels, decade grid with labels.
-void DrawGridOnly(ui::TCanvas& canvas, int width, int height) {
-    canvas.Brush.Color = ui::clWindow;
-    canvas.Brush.Style = ui::bsSolid;
-    canvas.Pen.Color = ui::clOlive;
-    canvas.Pen.Style = ui::psSolid;
-    canvas.Pen.Width = 2;
-    canvas.Rectangle(1, 1, width, height);
-    canvas.Pen.Width = 1;
-    canvas.Pen.Color = ui::clWindowText;
-    for (int i = 0; i <= 9; ++i) {
-        canvas.Pen.Color = i == 5 ? ui::clBlue : ui::clWindowText;
-        const int y = 245 - 25 * i;
-        canvas.MoveTo(26, y);
-        canvas.LineTo(440, y);
-        const std::string label = filter::IntegerText(2 * i - 10);
-        const int w = canvas.TextWidth(label);
-        canvas.TextOut(22 - w, 239 - 25 * i, label);
-    }
-    canvas.Pen.Color = ui::clWindowText;
-    std::int32_t decade = 10;
-    for (int i = 0; i <= 4; ++i, decade *= 10) {
-        const int x = 30 + 100 * i;
-        canvas.MoveTo(x, 6);
-        canvas.LineTo(x, 260);
-        const std::string label = filter::IntegerText(decade);
-        const int w = canvas.TextWidth(label);
-        canvas.TextOut(30 - w / 2 + 100 * i, 263, label);
-    }
-    canvas.Pen.Color = ui::clRed;
 }
 
 // One paint as the paint box prepares it: the box's font and a brush of its colour.
@@ -123,7 +89,7 @@ void BM_PlotPaintGridOnly(benchmark::State& state) {
     QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     for (auto _ : state) {
-        PaintInto(image, canvas, [&] { DrawGridOnly(canvas, BoxWidth, BoxHeight); });
+        PaintInto(image, canvas, [&] { window::DrawPlotBackground(canvas, BoxWidth, BoxHeight); });
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -169,7 +135,7 @@ bool GridOnlyMatchesThePlot() {
         } catch (const filter::EInvalidOp&) {
         }
     });
-    PaintInto(grid, canvas, [&] { DrawGridOnly(canvas, BoxWidth, BoxHeight); });
+    PaintInto(grid, canvas, [&] { window::DrawPlotBackground(canvas, BoxWidth, BoxHeight); });
     Design("4");
     if (plot != grid) {
         std::fprintf(stderr, "the grid-only paint differs from the plot's frame, grid and labels\n");

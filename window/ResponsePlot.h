@@ -14,6 +14,10 @@ namespace window {
 // raises) leaves the call with everything before that column drawn.
 void DrawResponsePlot(ui::TCanvas& canvas, int width, int height);
 
+// Everything before the curve: the frame, both grids and their labels. Canvas calls and the texts
+// of fixed integers only, so it can neither fault nor report.
+void DrawPlotBackground(ui::TCanvas& canvas, int width, int height);
+
 // The same picture, with the frame, the grids and their labels copied from `background` once it
 // holds them for this box size and device; the curve is drawn afresh.
 void DrawResponsePlot(ui::TCanvas& canvas, int width, int height, ui::TCanvasLayer& background);
