@@ -14,9 +14,9 @@ namespace formats {
 
 namespace {
 
-using filter::OutputDescription;
-using filter::Coefficients;
 using filter::CoefficientOutputs;
+using filter::Coefficients;
+using filter::OutputDescription;
 using filter::OutputKind;
 using filter::Outputs;
 

@@ -23,8 +23,8 @@ enum class OutputKind {
 
 struct OutputDescription {
     OutputField Field;
-    std::string_view Name;        // in TSV and JSON: "Q", "b0", "b0.code"
-    std::string_view Caption;     // the designer's caption of its row; a code shares its coefficient's
+    std::string_view Name;     // in TSV and JSON: "Q", "b0", "b0.code"
+    std::string_view Caption;  // the designer's caption of its row; a code shares its coefficient's
     OutputKind Kind;
     double FilterValues::*Value;  // the stored value the text is made from
     int Edit;                     // the designer window's edit that shows it: 5 for Edit5
