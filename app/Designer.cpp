@@ -7,30 +7,21 @@
 
 namespace app {
 
-void ShowMathError(const char* text) {
+void ShowMathError(std::string_view text) {
     ui::MessageBoxRequest request;
     request.Caption = ui::Application ? ui::ExecutableFileName(ui::Application->ExeName()) : "";
-    request.Text = text;
+    request.Text = std::string(text);
     request.Owner = nullptr;
     request.ApplicationModal = true;
     request.Foreground = true;
     ui::ShowMessageBox(request);
 }
 
-void ReportFault(const std::exception& fault) {
+void ResetAndShowFault(const std::exception& fault) {
     filter::InstallFpuEnvironment();
     ui::ShowApplicationFault(fault);
 }
 
-InstalledDisplays::InstalledDisplays()
-    : mathErrorHandler_(filter::SetMathErrorHandler(ShowMathError)),
-      faultHook_(ui::SetFaultHook(ReportFault)) {}
-
-InstalledDisplays::~InstalledDisplays() {
-    filter::SetMathErrorHandler(mathErrorHandler_);
-    ui::SetFaultHook(faultHook_);
-}
-
-int RunDesigner(int argc, char** argv) { return RunApplication(argc, argv, Form1); }
+int RunDesigner(int argc, char** argv) { return RunApplication(argc, argv, window::Form1); }
 
 }  // namespace app

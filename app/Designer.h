@@ -3,9 +3,11 @@
 #pragma once
 
 #include <exception>
+#include <string_view>
 
 #include "app/ProgramIcon.h"
 #include "filter/Arithmetic.h"
+#include "hooks/ScopedHook.h"
 #include "ui/Application.h"
 #include "ui/Dispatch.h"
 
@@ -14,24 +16,23 @@ namespace app {
 // The report display of the mathematical functions: the text in a free-standing box captioned
 // with the executable's file name, modal for the whole program and brought to the front.
 // Returns when the user has dismissed it, and the computation goes on.
-void ShowMathError(const char* text);
+void ShowMathError(std::string_view text);
 
 // What the widget layer's dispatch guard does with a fault: the arithmetic environment is put
 // back in its start-up state, then the application shows the fault (ShowException).
-void ReportFault(const std::exception& fault);
+void ResetAndShowFault(const std::exception& fault);
+
+// The widget layer keeps its fault hook itself, behind a setter; this is its slot for ScopedHook.
+struct FaultHookSlot {
+    using Value = ui::FaultHook;
+    static Value Exchange(Value hook) { return ui::SetFaultHook(hook); }
+};
 
 // The displays above are the program's for as long as it runs; the ones found at start stand
 // again afterwards, so a second run in the same process starts alike.
-class InstalledDisplays {
-public:
-    InstalledDisplays();
-    ~InstalledDisplays();
-    InstalledDisplays(const InstalledDisplays&) = delete;
-    InstalledDisplays& operator=(const InstalledDisplays&) = delete;
-
-private:
-    filter::MathErrorHandler mathErrorHandler_;
-    ui::FaultHook faultHook_;
+struct InstalledDisplays {
+    filter::ScopedMathReports MathReports{ShowMathError};
+    hooks::ScopedHook<FaultHookSlot> Faults{ResetAndShowFault};
 };
 
 // Installs the arithmetic environment, creates the application and its main form into
@@ -48,13 +49,12 @@ int RunApplication(int argc, char** argv, FormClass*& mainForm) {
     filter::InstallFpuEnvironment();
     const InstalledDisplays displays;
     try {
-        application.Initialize();
         application.CreateForm(mainForm);
         application.Run();
     } catch (const std::exception& fault) {
-        ReportFault(fault);
+        ResetAndShowFault(fault);
     } catch (...) {
-        ReportFault(ui::UnknownFault());
+        ResetAndShowFault(ui::UnknownFault());
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Designer.h"
+#include "hooks/ScopedHook.h"
 #include "version/Version.h"
 
 namespace app {
@@ -28,10 +29,8 @@ bool PlatformArgument(int argc, char** argv) {
     return false;
 }
 
-// While the Qt application is being created, its messages are held back: if the display cannot be
-// opened they give the reason in the one line printed, and otherwise they are passed on as they
-// came.
-// The context's texts are the logging call's own static strings, so they can be held as pointers.
+// A message of Qt's as it came. The context's texts are the logging call's own static strings, so
+// they can be held as pointers.
 struct HeldMessage {
     QtMsgType type;
     const char* file;
@@ -40,8 +39,6 @@ struct HeldMessage {
     const char* category;
     QString text;
 };
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage>* heldMessages = nullptr;
 
 bool StartsWith(const QString& text, const char* prefix) { return text.startsWith(QLatin1String(prefix)); }
 
@@ -67,29 +64,63 @@ std::string WindowSystemReason(const std::vector<HeldMessage>& held) {
     return platformReason ? wayland + ", and X11: " + reason : wayland;
 }
 
-void HoldingHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+class HeldMessages;
+struct HeldMessagesTag;
+using HeldMessagesSlot = hooks::HookSlot<HeldMessagesTag, HeldMessages*>;
+
+// While the Qt application is being created, its messages are held back: if the display cannot be
+// opened they give the reason in the one line printed, and otherwise they are passed on as they
+// came, once the display is open. Qt's message handler and its start-up routine are plain
+// functions: they reach the object through its slot.
+class HeldMessages {
+public:
+    HeldMessages() : previous_(qInstallMessageHandler(Receive)) { qAddPreRoutine(DisplayOpened); }
+    ~HeldMessages() { Release(); }
+
+private:
+    static void Receive(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    static void DisplayOpened();
+
+    void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    // Gives Qt its handler back and passes the messages held on to it; once only.
+    void Release();
+
+    const hooks::ScopedHook<HeldMessagesSlot> installed_{this};  // first, so it stands throughout
+    QtMessageHandler previous_;
+    bool holding_ = true;
+    std::vector<HeldMessage> held_;
+};
+
+void HeldMessages::Receive(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (HeldMessages* held = HeldMessagesSlot::Installed()) held->Hold(type, context, text);
+}
+
+void HeldMessages::DisplayOpened() {
+    if (HeldMessages* held = HeldMessagesSlot::Installed()) held->Release();
+}
+
+void HeldMessages::Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-        const std::string line = UnusableDisplay(WindowSystemReason(*heldMessages)) + "\n";
+        const std::string line = UnusableDisplay(WindowSystemReason(held_)) + "\n";
         std::fputs(line.c_str(), stderr);
         std::_Exit(1);
     }
-    if (heldMessages != nullptr) {
-        heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+    if (holding_) {
+        held_.push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    if (previousHandler) previousHandler(type, context, text);
+    if (previous_) previous_(type, context, text);
 }
 
-// Runs once the Qt application has opened its display.
-void DisplayOpened() {
-    qInstallMessageHandler(previousHandler);
-    if (heldMessages == nullptr) return;
-    for (const HeldMessage& held : *heldMessages) {
-        const QMessageLogContext context(held.file, held.line, held.function, held.category);
-        qt_message_output(held.type, context, held.text);
+void HeldMessages::Release() {
+    if (!holding_) return;
+    holding_ = false;
+    qInstallMessageHandler(previous_);
+    for (const HeldMessage& message : held_) {
+        const QMessageLogContext context(message.file, message.line, message.function, message.category);
+        qt_message_output(message.type, context, message.text);
     }
-    delete heldMessages;
-    heldMessages = nullptr;
+    held_.clear();
 }
 
 }  // namespace
@@ -143,9 +174,7 @@ int DesignerMain(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why->c_str());
         return 1;
     }
-    heldMessages = new std::vector<HeldMessage>;
-    previousHandler = qInstallMessageHandler(HoldingHandler);
-    qAddPreRoutine(DisplayOpened);
+    HeldMessages held;
     return RunDesigner(argc, argv);
 }
 

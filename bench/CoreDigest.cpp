@@ -59,7 +59,7 @@ std::uint64_t Hash(std::string_view text) {
     return h;
 }
 
-void RecordReport(const char* text) { Put(std::string("report:") + text); }
+void RecordReport(std::string_view text) { Put("report:" + std::string(text)); }
 
 // Runs one computation, recording its fault by class if it ends with one.
 template <class Computation>
@@ -318,7 +318,12 @@ int main(int argc, char** argv) {
             show = true;
     }
     filter::InstallFpuEnvironment();
-    filter::SetMathErrorHandler(RecordReport);
+#if defined(DIGEST_SCOPED_REPORTS)
+    const filter::ScopedMathReports reports(RecordReport);
+#else
+    // An earlier core takes its report handler as a function pointer.
+    filter::SetMathErrorHandler([](const char* text) { RecordReport(text); });
+#endif
     for (std::uint64_t index = first; index < first + cases; ++index) {
         record.clear();
         Case(index);

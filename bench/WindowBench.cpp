@@ -2,10 +2,10 @@
 //
 // Plot paint: the default design into an image at 1x as the window paints it, with the frame, grids
 // and labels kept in a layer between paints; the same paint from scratch; and that paint with the
-// curve left out (frame, grids and labels), which shows what the 415 curve points cost. The
-// grid-only paint repeats the plot's own drawing calls up to the curve; before it is timed it is
-// checked pixel for pixel against the real paint of a design whose curve ends at its first column,
-// and the kept paint against the paint from scratch.
+// curve left out (frame, grids and labels: the plot's own DrawPlotBackground), which shows what
+// the 415 curve points cost. Before they are timed, the grid-only paint is checked pixel for pixel
+// against the real paint of a design whose curve ends at its first column, and the kept paint
+// against the paint from scratch.
 //
 // Keystroke: one program write of the gain text through its edit, processed until the seventeen
 // fields are written and the plot is repainted on the window's backing store.
@@ -18,12 +18,10 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "bench/Summary.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
-#include "filter/ValueText.h"
 #include "ui/Application.h"
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
@@ -45,44 +43,12 @@ void Design(const char* gain) {
     filter::RecalculateFilter(gain, "200", "200", "96000", sink);
 }
 
-// The plot's drawing calls up to the curve: frame, dB grid with labels, decade grid with labels.
-void DrawGridOnly(ui::TCanvas& canvas, int width, int height) {
-    canvas.Brush.Color = ui::clWindow;
-    canvas.Brush.Style = ui::bsSolid;
-    canvas.Pen.Color = ui::clOlive;
-    canvas.Pen.Style = ui::psSolid;
-    canvas.Pen.Width = 2;
-    canvas.Rectangle(1, 1, width, height);
-    canvas.Pen.Width = 1;
-    canvas.Pen.Color = ui::clWindowText;
-    for (int i = 0; i <= 9; ++i) {
-        canvas.Pen.Color = i == 5 ? ui::clBlue : ui::clWindowText;
-        const int y = 245 - 25 * i;
-        canvas.MoveTo(26, y);
-        canvas.LineTo(440, y);
-        const std::string label = filter::IntegerText(2 * i - 10);
-        const int w = canvas.TextWidth(label);
-        canvas.TextOut(22 - w, 239 - 25 * i, label);
-    }
-    canvas.Pen.Color = ui::clWindowText;
-    std::int32_t decade = 10;
-    for (int i = 0; i <= 4; ++i, decade *= 10) {
-        const int x = 30 + 100 * i;
-        canvas.MoveTo(x, 6);
-        canvas.LineTo(x, 260);
-        const std::string label = filter::IntegerText(decade);
-        const int w = canvas.TextWidth(label);
-        canvas.TextOut(30 - w / 2 + 100 * i, 263, label);
-    }
-    canvas.Pen.Color = ui::clRed;
-}
-
 // One paint as the paint box prepares it: the box's font and a brush of its colour.
 template <class Draw>
 void PaintInto(QImage& image, ui::TCanvas& canvas, Draw draw) {
     QPainter painter(&image);
     canvas.BeginPaint(&painter);
-    canvas.Font.Face = Form1->Bode->font();
+    canvas.Font.Face = window::Form1->Bode->font();
     canvas.Brush.Color = ui::clBtnFace;
     draw();
     canvas.EndPaint();
@@ -95,7 +61,7 @@ void BM_PlotPaint(benchmark::State& state) {
     ui::TCanvasLayer background;
     const auto paint = [&] {
         PaintInto(image, canvas,
-                  [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+                  [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
     };
     paint();  // drawn, then the layer made, as by the window's first two paints
     paint();
@@ -112,7 +78,7 @@ void BM_PlotPaintFromScratch(benchmark::State& state) {
     QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     for (auto _ : state) {
-        PaintInto(image, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
+        PaintInto(image, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -123,7 +89,7 @@ void BM_PlotPaintGridOnly(benchmark::State& state) {
     QImage image(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     for (auto _ : state) {
-        PaintInto(image, canvas, [&] { DrawGridOnly(canvas, BoxWidth, BoxHeight); });
+        PaintInto(image, canvas, [&] { window::DrawPlotBackground(canvas, BoxWidth, BoxHeight); });
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -141,16 +107,16 @@ public:
 
 void BM_Keystroke(benchmark::State& state) {
     PaintCounter counter;
-    Form1->Bode->installEventFilter(&counter);
-    bool five = Form1->Edit1->Text() == "5";
+    window::Form1->Bode->installEventFilter(&counter);
+    bool five = window::Form1->Edit1->Text() == "5";
     for (auto _ : state) {
         const int before = counter.paints;
         five = !five;
-        Form1->Edit1->SetText(five ? "5" : "4");
+        window::Form1->Edit1->SetText(five ? "5" : "4");
         while (counter.paints == before) QCoreApplication::processEvents();
     }
-    Form1->Bode->removeEventFilter(&counter);
-    if (Form1->Edit6->Text() != (five ? "1.778279" : "1.584893")) state.SkipWithError("fields not updated");
+    window::Form1->Bode->removeEventFilter(&counter);
+    if (window::Form1->Edit6->Text() != (five ? "1.778279" : "1.584893")) state.SkipWithError("fields not updated");
 }
 BENCHMARK(BM_Keystroke);
 
@@ -165,11 +131,11 @@ bool GridOnlyMatchesThePlot() {
     Design("-400");
     PaintInto(plot, canvas, [&] {
         try {
-            DrawResponsePlot(canvas, BoxWidth, BoxHeight);
+            window::DrawResponsePlot(canvas, BoxWidth, BoxHeight);
         } catch (const filter::EInvalidOp&) {
         }
     });
-    PaintInto(grid, canvas, [&] { DrawGridOnly(canvas, BoxWidth, BoxHeight); });
+    PaintInto(grid, canvas, [&] { window::DrawPlotBackground(canvas, BoxWidth, BoxHeight); });
     Design("4");
     if (plot != grid) {
         std::fprintf(stderr, "the grid-only paint differs from the plot's frame, grid and labels\n");
@@ -184,9 +150,9 @@ bool KeptBackgroundMatchesThePlot() {
     QImage kept(BoxWidth, BoxHeight, QImage::Format_RGB32);
     ui::TCanvas canvas;
     ui::TCanvasLayer background;
-    PaintInto(scratch, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
+    PaintInto(scratch, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight); });
     for (int paint = 0; paint < 2; ++paint)
-        PaintInto(kept, canvas, [&] { DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+        PaintInto(kept, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
     if (kept != scratch || !background.LastDrawCopied()) {
         std::fprintf(stderr, "the paint with the background kept differs from the one from scratch\n");
         return false;
@@ -196,11 +162,11 @@ bool KeptBackgroundMatchesThePlot() {
 
 // Shows the window and lets it paint once, as the program does before the first keystroke.
 void ShowDesigner() {
-    Form1->show();
+    window::Form1->show();
     PaintCounter counter;
-    Form1->Bode->installEventFilter(&counter);
+    window::Form1->Bode->installEventFilter(&counter);
     while (counter.paints == 0) QCoreApplication::processEvents();
-    Form1->Bode->removeEventFilter(&counter);
+    window::Form1->Bode->removeEventFilter(&counter);
 }
 
 }  // namespace
@@ -212,7 +178,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     ui::TApplication application(qtArgc, qtArgv);
     filter::InstallFpuEnvironment();
-    application.CreateForm(Form1);
+    application.CreateForm(window::Form1);
     ShowDesigner();
     if (!GridOnlyMatchesThePlot() || !KeptBackgroundMatchesThePlot()) return 1;
 
@@ -224,7 +190,7 @@ int main(int argc, char** argv) {
     // The goal holds at scale 1, which the offscreen platform has unless the environment scales it.
     char keystroke[64];
     std::snprintf(keystroke, sizeof keystroke, "keystroke to updated screen, scale %g",
-                  Form1->devicePixelRatioF());
+                  window::Form1->devicePixelRatioF());
     bench::CompareWithGoal(keystroke, "BM_Keystroke", 0.25e6);
     return bench::RunWithSummary(argc, argv);
 }

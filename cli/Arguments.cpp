@@ -158,7 +158,7 @@ Collected Collect(const std::vector<std::string_view>& args) {
 
 bool SplitFrequencies(std::string_view list, Arguments& a) {
     if (list.empty()) {
-        a.error = "--freq needs at least one frequency";
+        a.Error = "--freq needs at least one frequency";
         return false;
     }
     std::size_t begin = 0;
@@ -166,18 +166,18 @@ bool SplitFrequencies(std::string_view list, Arguments& a) {
         const std::size_t comma = list.find(',', begin);
         const std::string_view item = list.substr(begin, comma == std::string_view::npos ? comma : comma - begin);
         if (item.empty()) {
-            a.error = "--freq has an empty frequency in " + Quoted(list);
+            a.Error = "--freq has an empty frequency in " + Quoted(list);
             return false;
         }
-        a.frequencies.push_back(item);
+        a.Frequencies.push_back(item);
         if (comma == std::string_view::npos) return true;
         begin = comma + 1;
     }
 }
 
 Arguments UsageError(Arguments a, std::string message) {
-    a.command = Command::UsageError;
-    a.error = std::move(message);
+    a.Command = Command::UsageError;
+    a.Error = std::move(message);
     return a;
 }
 
@@ -187,11 +187,11 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
     const Collected c = Collect(args);
     Arguments a;
     if (c.help) {
-        a.command = Command::Help;
+        a.Command = Command::Help;
         return a;
     }
     if (c.version) {
-        a.command = Command::Version;
+        a.Command = Command::Version;
         return a;
     }
     if (!c.error.empty()) return UsageError(a, c.error);
@@ -204,51 +204,51 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
     if (c.noHeader && !c.batch) return UsageError(a, "--no-header goes with --batch");
     if (c.output) {
         if (c.output->empty()) return UsageError(a, "--output needs a file name");
-        a.output = *c.output;
+        a.Output = *c.output;
     }
 
-    a.command = c.batch ? Command::Batch : c.response ? Command::Response : Command::Design;
+    a.Command = c.batch ? Command::Batch : c.response ? Command::Response : Command::Design;
     if (c.format) {
         const std::optional<formats::Format> format = formats::FormatNamed(*c.format);
         if (!format) return UsageError(a, "unknown format " + Quoted(*c.format) + " (text, tsv, json or c)");
-        a.format = *format;
+        a.Format = *format;
     }
-    a.strict = c.strict;
+    a.Strict = c.strict;
     if (c.tolerance) {
         if (!c.strict) return UsageError(a, "--tolerance goes with --strict");
         const double tolerance = filter::ParseNumber(*c.tolerance);
         if (!IsNumberText(*c.tolerance) || !(tolerance >= 0) || !std::isfinite(tolerance))
             return UsageError(a, "--tolerance needs a number of dB of 0 or more, not " + Quoted(*c.tolerance));
-        a.toleranceDb = tolerance;
+        a.ToleranceDb = tolerance;
     }
     if (c.rawWords) {
-        if (a.format != formats::Format::C) return UsageError(a, "--raw-words goes with --format=c");
-        a.words = formats::CWords::Raw;
+        if (a.Format != formats::Format::C) return UsageError(a, "--raw-words goes with --format=c");
+        a.Words = formats::CWords::Raw;
     }
 
-    if (a.command == Command::Batch) {
-        if (!c.format) a.format = formats::Format::Tsv;
-        if (a.format != formats::Format::Tsv && a.format != formats::Format::Json)
+    if (a.Command == Command::Batch) {
+        if (!c.format) a.Format = formats::Format::Tsv;
+        if (a.Format != formats::Format::Tsv && a.Format != formats::Format::Json)
             return UsageError(a, "--batch writes tsv or json");
         for (const std::string_view file : c.texts) {
             if (file.empty()) return UsageError(a, "--batch needs file names, not an empty text");
         }
-        a.files = c.texts;
-        a.header = !c.noHeader;
+        a.Files = c.texts;
+        a.Header = !c.noHeader;
         return a;
     }
-    if (a.command == Command::Response && c.format)
+    if (a.Command == Command::Response && c.format)
         return UsageError(a, "--response writes FREQUENCY<TAB>DB<TAB>CODES_DB lines and takes no --format");
     if (c.texts.size() != 4)
         return UsageError(a, "expected the four texts GAIN BW FC FS, got " + std::to_string(c.texts.size()));
-    for (std::size_t i = 0; i < 4; ++i) a.texts[i] = c.texts[i];
+    for (std::size_t i = 0; i < 4; ++i) a.Texts[i] = c.texts[i];
     if (c.frequencies) {
-        a.frequenciesGiven = true;
-        if (!SplitFrequencies(*c.frequencies, a)) return UsageError(a, a.error);
+        a.FrequenciesGiven = true;
+        if (!SplitFrequencies(*c.frequencies, a)) return UsageError(a, a.Error);
     }
     if (c.frequencyFile) {
         if (c.frequencyFile->empty()) return UsageError(a, "--freq-file needs a file name");
-        a.frequencyFile = *c.frequencyFile;
+        a.FrequencyFile = *c.frequencyFile;
     }
     if (c.points) {
         const std::string_view text = *c.points;
@@ -257,7 +257,7 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
         if (text.empty() || text[0] == '+' || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
             points < 1 || points > MaxPoints)
             return UsageError(a, "--points needs a whole number from 1 to 1000000000, not " + Quoted(text));
-        a.points = points;
+        a.Points = points;
     }
     return a;
 }

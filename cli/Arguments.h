@@ -33,20 +33,20 @@ enum class Command {
 inline constexpr std::uint32_t MaxPoints = 1000000000;
 
 struct Arguments {
-    Command command = Command::Design;
-    formats::Format format = formats::Format::Text;
-    std::array<std::string_view, 4> texts;  // GAIN BW FC FS, for Design and Response
-    bool frequenciesGiven = false;
-    std::vector<std::string_view> frequencies;  // the texts of --freq, in order
-    std::optional<std::string_view> frequencyFile;  // --freq-file: one frequency a line, "-" standard input
-    std::uint32_t points = 0;                   // --points: N log-spaced frequencies; 0 when not given
-    std::optional<std::string_view> output;     // -o, --output: the file the output replaces
-    std::vector<std::string_view> files;        // the batch's files in order ("-" standard input)
-    bool header = true;                         // the batch's TSV header line (--no-header: false)
-    bool strict = false;                        // --strict
-    double toleranceDb = DefaultToleranceDb;    // --tolerance, for --strict
-    formats::CWords words = formats::CWords::SignExtended;  // --raw-words: Raw
-    std::string error;                          // for UsageError: what was wrong, in one line
+    cli::Command Command = Command::Design;
+    formats::Format Format = formats::Format::Text;
+    std::array<std::string_view, 4> Texts;  // GAIN BW FC FS, for Design and Response
+    bool FrequenciesGiven = false;
+    std::vector<std::string_view> Frequencies;  // the texts of --freq, in order
+    std::optional<std::string_view> FrequencyFile;  // --freq-file: one frequency a line, "-" standard input
+    std::uint32_t Points = 0;                   // --points: N log-spaced frequencies; 0 when not given
+    std::optional<std::string_view> Output;     // -o, --output: the file the output replaces
+    std::vector<std::string_view> Files;        // the batch's files in order ("-" standard input)
+    bool Header = true;                         // the batch's TSV header line (--no-header: false)
+    bool Strict = false;                        // --strict
+    double ToleranceDb = DefaultToleranceDb;    // --tolerance, for --strict
+    formats::CWords Words = formats::CWords::SignExtended;  // --raw-words: Raw
+    std::string Error;                          // for UsageError: what was wrong, in one line
 };
 
 // Reads the arguments after the program's name. The views point into `args`.

@@ -32,13 +32,13 @@ void WriteMessages(ByteSink& err, const formats::DesignRecord& record) {
     if (record.Faulted()) WriteLine(err, record.Fault());
 }
 
-formats::DesignInputs InputsOf(const Arguments& a) { return {a.texts[0], a.texts[1], a.texts[2], a.texts[3]}; }
+formats::DesignInputs InputsOf(const Arguments& a) { return {a.Texts[0], a.Texts[1], a.Texts[2], a.Texts[3]}; }
 
 // With --strict, the reasons the design fails it on `err`; false when there is one.
 bool PassesStrict(const Arguments& a, const formats::DesignRecord& record, ByteSink& err) {
-    if (!a.strict) return true;
+    if (!a.Strict) return true;
     std::string lines;
-    const bool passed = CheckStrict(record, a.toleranceDb, lines);
+    const bool passed = CheckStrict(record, a.ToleranceDb, lines);
     if (!lines.empty()) err.Write(lines);
     return passed;
 }
@@ -47,52 +47,17 @@ int Design(const Arguments& a, ByteSink& out, ByteSink& err) {
     formats::DesignRecord record;
     formats::RecordDesign(InputsOf(a), record);
     std::string text;
-    formats::WriteDesign(a.format, record, text, a.words);
+    formats::WriteDesign(a.Format, record, text, a.Words);
     out.Write(text);
     WriteMessages(err, record);
     const bool passed = PassesStrict(a, record, err);
     return record.Faulted() || !passed ? 1 : 0;
 }
 
-// While the response is listed, a report goes to `err` the moment it is made, after the lines
-// listed before it.
-BufferedOutput* listing = nullptr;
-ByteSink* reports = nullptr;
-
-void ReportAtOnce(const char* text) {
-    listing->Flush();
-    WriteLine(*reports, text);
-}
-
-class ReportsAtOnce {
-public:
-    ReportsAtOnce(BufferedOutput& output, ByteSink& err) : previous_(filter::SetMathErrorHandler(ReportAtOnce)) {
-        listing = &output;
-        reports = &err;
-    }
-    ~ReportsAtOnce() {
-        filter::SetMathErrorHandler(previous_);
-        listing = nullptr;
-        reports = nullptr;
-    }
-    ReportsAtOnce(const ReportsAtOnce&) = delete;
-    ReportsAtOnce& operator=(const ReportsAtOnce&) = delete;
-
-private:
-    filter::MathErrorHandler previous_;
-};
-
 // The coded section's level, its reports dropped (they are not the design's).
 double CodedLevel(const formats::CodedSection& coded, double f) {
-    const filter::MathErrorHandler handler = filter::SetMathErrorHandler(nullptr);
-    try {
-        const double db = filter::ResponseDb(coded.Values, f);
-        filter::SetMathErrorHandler(handler);
-        return db;
-    } catch (...) {
-        filter::SetMathErrorHandler(handler);
-        throw;
-    }
+    const filter::ScopedMathReports dropped(nullptr);
+    return filter::ResponseDb(coded.Values, f);
 }
 
 // FREQUENCY<TAB>DB<TAB>CODES_DB, the last empty when the codes have no analysis; false when the
@@ -174,17 +139,22 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     if (record.Faulted()) return 1;
 
     BufferedOutput output(out);
-    const ReportsAtOnce reportsAtOnce(output, err);
+    // While the response is listed, a report goes to `err` the moment it is made, after the lines
+    // listed before it.
+    const filter::ScopedMathReports reportsAtOnce([&](std::string_view text) {
+        output.Flush();
+        WriteLine(err, text);
+    });
     bool completed = true;
     try {
-        if (a.frequenciesGiven) {
-            for (const std::string_view text : a.frequencies) {
+        if (a.FrequenciesGiven) {
+            for (const std::string_view text : a.Frequencies) {
                 if (!(completed = ListResponse(filter::ParseNumber(text), record.Coded, output, err))) break;
             }
-        } else if (a.frequencyFile) {
-            completed = ListFrequencyFile(*a.frequencyFile, in, record, output, err);
-        } else if (a.points > 0) {
-            completed = ListPoints(a.points, record, output, err);
+        } else if (a.FrequencyFile) {
+            completed = ListFrequencyFile(*a.FrequencyFile, in, record, output, err);
+        } else if (a.Points > 0) {
+            completed = ListPoints(a.Points, record, output, err);
         } else {
             for (int x = filter::PlotFirstColumn; x <= filter::PlotLastColumn; ++x) {
                 if (!(completed = ListResponse(filter::PlotFrequency(x), record.Coded, output, err))) break;
@@ -203,13 +173,13 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
 
 int Batch(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     BatchOptions options;
-    options.Format = a.format;
-    options.Strict = a.strict;
-    options.ToleranceDb = a.toleranceDb;
-    options.Header = a.header;
+    options.Format = a.Format;
+    options.Strict = a.Strict;
+    options.ToleranceDb = a.ToleranceDb;
+    options.Header = a.Header;
     BatchRun run(out, err, options);
-    if (a.files.empty()) run.Read(in, {});
-    for (const std::string_view name : a.files) {
+    if (a.Files.empty()) run.Read(in, {});
+    for (const std::string_view name : a.Files) {
         if (name == "-") {
             run.Read(in, name);
             continue;
@@ -233,12 +203,12 @@ constexpr std::string_view VersionLines =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 int Run(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
-    switch (a.command) {
+    switch (a.Command) {
         case Command::Help: out.Write(HelpText()); return 0;
         case Command::Version:
             out.Write(std::string("biquad-cli ") + biquad::Version + "\n" + std::string(VersionLines));
             return 0;
-        case Command::UsageError: WriteLine(err, "biquad-cli: " + a.error + " (see biquad-cli --help)"); return 2;
+        case Command::UsageError: WriteLine(err, "biquad-cli: " + a.Error + " (see biquad-cli --help)"); return 2;
         case Command::Design: return Design(a, out, err);
         case Command::Response: return Response(a, in, out, err);
         case Command::Batch: return Batch(a, in, out, err);
@@ -249,12 +219,22 @@ int Run(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
 // The output of a design, a batch or a response goes to the file of -o when one is named ("-" is
 // standard output), replaced only once all of it is written.
 int RunWithOutput(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
-    const bool designs = a.command == Command::Design || a.command == Command::Batch || a.command == Command::Response;
-    if (!designs || !a.output || *a.output == "-") return Run(a, in, out, err);
-    ReplacingFile file{std::string(*a.output)};
+    const bool designs = a.Command == Command::Design || a.Command == Command::Batch || a.Command == Command::Response;
+    if (!designs || !a.Output || *a.Output == "-") return Run(a, in, out, err);
+    ReplacingFile file{std::string(*a.Output)};
     const int status = Run(a, in, file, err);
     file.Commit();
     return status;
+}
+
+// The one line that tells of a failure that reached the edge; nothing when even that cannot be
+// written (the status still tells).
+int Failed(ByteSink& err, std::string_view what) {
+    try {
+        WriteLine(err, "biquad-cli: " + std::string(what));
+    } catch (...) {
+    }
+    return 1;
 }
 
 }  // namespace
@@ -267,12 +247,13 @@ int RunCli(const std::vector<std::string_view>& args, ByteSource& in, ByteSink& 
         // A reader that went away (SIGPIPE ignored, so the write failed with EPIPE) wants no more
         // output and no message: the quiet way of a Unix filter. The status still says it.
         if (failure.code() == std::errc::broken_pipe) return 1;
-        try {
-            WriteLine(err, std::string("biquad-cli: ") + failure.what());
-        } catch (const std::system_error&) {
-            // Nowhere left to say it; the status still tells.
-        }
-        return 1;
+        return Failed(err, failure.what());
+    } catch (const std::exception& failure) {
+        // Anything else (memory, a fault outside a design) ends the run the same way, never with
+        // std::terminate.
+        return Failed(err, failure.what());
+    } catch (...) {
+        return Failed(err, "an exception of no known class");
     }
 }
 

@@ -1,6 +1,7 @@
 // The checks of --strict.
 #include "cli/Strict.h"
 
+#include "filter/OutputFields.h"
 #include "filter/ValueText.h"
 
 namespace cli {
@@ -37,18 +38,6 @@ std::size_t NumberLength(std::string_view text) {
 
 constexpr std::string_view InputNames[] = {"GainDb", "BW", "Fc", "Fs"};
 
-struct CodeOf {
-    std::string_view Name;
-    filter::OutputField Text, Code;
-};
-constexpr CodeOf Codes[] = {
-    {"b0", filter::OutputField::B0Text, filter::OutputField::B0Code},
-    {"b1", filter::OutputField::B1Text, filter::OutputField::B1Code},
-    {"b2", filter::OutputField::B2Text, filter::OutputField::B2Code},
-    {"a0", filter::OutputField::A0Text, filter::OutputField::A0Code},
-    {"a1", filter::OutputField::A1Text, filter::OutputField::A1Code},
-    {"a2", filter::OutputField::A2Text, filter::OutputField::A2Code},
-};
 
 }  // namespace
 
@@ -87,15 +76,15 @@ bool CheckStrict(const formats::DesignRecord& r, double toleranceDb, std::string
         lines += ")\n";
     }
     bool allCodes = !r.Faulted();
-    for (const CodeOf& c : Codes) {
-        if (r.Text(c.Code) != "overflow") continue;
+    for (const filter::CoefficientOutputs& c : filter::Coefficients) {
+        if (r.Text(c.Code.Field) != "overflow") continue;
         allCodes = false;
         lines += "strict: ";
-        lines += c.Name;
-        lines += ".code: overflow, ";
-        lines += c.Name;
+        lines += c.Code.Name;
+        lines += ": overflow, ";
+        lines += c.Text.Name;
         lines += " = ";
-        lines += r.Text(c.Text);
+        lines += r.Text(c.Text.Field);
         lines += " has no 24-bit code\n";
     }
     if (r.Faulted()) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "filter/Arithmetic.h"
+#include "filter/OutputFields.h"
 #include "filter/Response.h"
 
 namespace formats {
@@ -24,18 +25,6 @@ const std::array<double, PlotColumnCount>& AllPlotFrequencies() {
     }();
     return frequencies;
 }
-
-// The levels of the analysis are no design's reports: they are dropped for its length.
-class ReportsDropped {
-public:
-    ReportsDropped() : previous_(filter::SetMathErrorHandler(nullptr)) {}
-    ~ReportsDropped() { filter::SetMathErrorHandler(previous_); }
-    ReportsDropped(const ReportsDropped&) = delete;
-    ReportsDropped& operator=(const ReportsDropped&) = delete;
-
-private:
-    filter::MathErrorHandler previous_;
-};
 
 // The largest |coded - designed|, where equal levels (also equal infinities) differ by 0 and a NaN
 // on either side makes the whole deviation NaN.
@@ -114,13 +103,14 @@ void AnalyseCodes(const filter::FilterValues& design, const std::array<std::stri
     filter::FilterValues& v = section.Values;
     v = {};
     v.Fs = design.Fs;
-    double* const coefficients[CoefficientCount] = {&v.b0, &v.b1, &v.b2, &v.a0, &v.a1, &v.a2};
-    for (std::size_t i = 0; i < CoefficientCount; ++i) *coefficients[i] = section.Codes[i] / CodeScale;
+    for (std::size_t i = 0; i < CoefficientCount; ++i)
+        v.*filter::Coefficients[i].Code.Value = section.Codes[i] / CodeScale;
 
     section.PoleRadius = PoleRadius(section.Codes[4], section.Codes[5]);
     section.Stable = section.PoleRadius < 1.0;
 
-    const ReportsDropped reportsDropped;
+    // The levels of the analysis are no design's reports: they are dropped for its length.
+    const filter::ScopedMathReports reportsDropped(nullptr);
     try {
         section.FcDb = filter::ResponseDb(v, design.Fc);
         const PlotFrequencies plot = PlotFrequenciesUpTo(design.Fs / 2);

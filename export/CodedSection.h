@@ -16,11 +16,12 @@
 #include <string_view>
 
 #include "filter/FilterState.h"
+#include "filter/OutputFields.h"
 
 namespace formats {
 
-// The coefficients in the order of their codes: b0, b1, b2, a0, a1, a2.
-inline constexpr std::size_t CoefficientCount = 6;
+// The coefficients in the order of their codes: b0, b1, b2, a0, a1, a2 (filter::Coefficients).
+inline constexpr std::size_t CoefficientCount = filter::CoefficientOutputCount;
 inline constexpr double CodeScale = 1048576.0;  // 2^20: a code n stands for n / 2^20
 
 struct CodedSection {

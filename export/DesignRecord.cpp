@@ -2,9 +2,10 @@
 #include "export/DesignRecord.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cassert>
 
 #include "filter/Arithmetic.h"
+#include "filter/OutputFields.h"
 
 namespace formats {
 
@@ -20,11 +21,14 @@ void DesignRecord::Clear() {
     fault_.clear();
 }
 
+// RecalculateFilter emits decimal texts and codes, which never exceed TextCapacity; the copy is
+// bounded all the same, so that no text can write past the record.
 void DesignRecord::Emit(OutputField field, std::string_view text) {
-    if (text.size() > TextCapacity) throw std::length_error("output text longer than 47 characters");
+    assert(text.size() <= TextCapacity);
+    const std::size_t length = std::min(text.size(), TextCapacity);
     const std::size_t i = Index(field);
-    std::copy(text.begin(), text.end(), texts_[i].begin());
-    lengths_[i] = static_cast<std::uint8_t>(text.size());
+    std::copy_n(text.begin(), length, texts_[i].begin());
+    lengths_[i] = static_cast<std::uint8_t>(length);
     reached_[i] = true;
 }
 
@@ -61,39 +65,6 @@ std::string FaultText(const std::exception& fault) {
 
 namespace {
 
-// The record the reports of the running design go to. One design runs at a time.
-DesignRecord* reportingRecord = nullptr;
-
-void RecordReport(const char* text) {
-    if (reportingRecord) reportingRecord->AddReport(text);
-}
-
-// Installs the report recorder for one run and puts the previous handler back afterwards, also
-// when the run throws.
-class ReportsInto {
-public:
-    explicit ReportsInto(DesignRecord& record)
-        : previousRecord_(reportingRecord), previousHandler_(filter::SetMathErrorHandler(RecordReport)) {
-        reportingRecord = &record;
-    }
-    ~ReportsInto() {
-        filter::SetMathErrorHandler(previousHandler_);
-        reportingRecord = previousRecord_;
-    }
-    ReportsInto(const ReportsInto&) = delete;
-    ReportsInto& operator=(const ReportsInto&) = delete;
-
-private:
-    DesignRecord* previousRecord_;
-    filter::MathErrorHandler previousHandler_;
-};
-
-constexpr std::array<OutputField, CoefficientCount> CodeFields = {
-    OutputField::B0Code, OutputField::B1Code, OutputField::B2Code,
-    OutputField::A0Code, OutputField::A1Code, OutputField::A2Code,
-};
-constexpr std::array<std::string_view, CoefficientCount> CoefficientNames = {"b0", "b1", "b2", "a0", "a1", "a2"};
-
 // The analysis needs all six codes; without them it says in plain words what is missing.
 void AnalyseRecordedCodes(DesignRecord& record) {
     CodedSection& codes = record.Coded;
@@ -103,10 +74,10 @@ void AnalyseRecordedCodes(DesignRecord& record) {
     }
     std::array<std::string_view, CoefficientCount> texts;
     for (std::size_t i = 0; i < CoefficientCount; ++i) {
-        texts[i] = record.Text(CodeFields[i]);
+        texts[i] = record.Text(filter::Coefficients[i].Code.Field);
         if (CodeNumber(texts[i])) continue;
         codes.Reason += codes.Reason.empty() ? "no code for " : ", ";
-        codes.Reason += CoefficientNames[i];
+        codes.Reason += filter::Coefficients[i].Text.Name;
     }
     if (!codes.Reason.empty()) {
         codes.Reason += " (overflow)";
@@ -121,7 +92,7 @@ void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
     record.Clear();
     record.Inputs = inputs;
     filter::FilterState = {};
-    const ReportsInto reports(record);
+    const filter::ScopedMathReports reports([&record](std::string_view text) { record.AddReport(text); });
     try {
         filter::RecalculateFilter(inputs.GainDb, inputs.BW, inputs.Fc, inputs.Fs, record);
     } catch (const filter::Exception& fault) {

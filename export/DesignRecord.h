@@ -16,6 +16,7 @@
 
 #include "export/CodedSection.h"
 #include "filter/Recalculation.h"
+#include "filter/ValueText.h"
 
 namespace formats {
 
@@ -59,8 +60,9 @@ public:
 private:
     static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
 
-    // Every output text has at most 47 characters.
-    static constexpr std::size_t TextCapacity = 47;
+    // The longest output text: a decimal text, which is longer than any code.
+    static constexpr std::size_t TextCapacity = filter::DecimalTextMaxLength;
+    static_assert(filter::CoefficientCodeMaxLength <= TextCapacity);
     std::array<std::array<char, TextCapacity>, OutputFieldCount> texts_{};
     std::array<std::uint8_t, OutputFieldCount> lengths_{};
     std::array<bool, OutputFieldCount> reached_{};

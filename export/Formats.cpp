@@ -7,34 +7,18 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filter/OutputFields.h"
 #include "filter/ValueText.h"
 
 namespace formats {
 
 namespace {
 
-constexpr std::array<std::string_view, OutputFieldCount> OutputNames = {
-    "Q",  "GainLin", "a",  "H",       "d",  "b0",      "b0.code", "b1",      "b1.code",
-    "b2", "b2.code", "a0", "a0.code", "a1", "a1.code", "a2",      "a2.code",
-};
-
-// The designer's captions of the outputs that have one; a code sits beside its coefficient.
-constexpr std::array<std::string_view, 5> DesignValueCaptions = {"Q:", "Gain (lin.):", "a:", "H:", "d:"};
-
-struct Coefficient {
-    std::string_view Name;
-    OutputField Text;
-    OutputField Code;
-};
-
-constexpr std::array<Coefficient, 6> Coefficients = {{
-    {"b0", OutputField::B0Text, OutputField::B0Code},
-    {"b1", OutputField::B1Text, OutputField::B1Code},
-    {"b2", OutputField::B2Text, OutputField::B2Code},
-    {"a0", OutputField::A0Text, OutputField::A0Code},
-    {"a1", OutputField::A1Text, OutputField::A1Code},
-    {"a2", OutputField::A2Text, OutputField::A2Code},
-}};
+using filter::CoefficientOutputs;
+using filter::Coefficients;
+using filter::OutputDescription;
+using filter::OutputKind;
+using filter::Outputs;
 
 constexpr std::string_view Overflow = "overflow";
 
@@ -42,26 +26,9 @@ OutputField FieldAt(std::size_t i) { return static_cast<OutputField>(i); }
 
 // ---- The stored values and the coded section, shared by the formats ----------------------------
 
-// Each stored value beside the text made from it: the value is stored when its text was reached.
-struct StoredValue {
-    std::string_view Name;
-    OutputField Text;
-    double filter::FilterValues::*Value;
-};
-
-constexpr std::array<StoredValue, 11> StoredValues = {{
-    {"Q", OutputField::QText, &filter::FilterValues::Q},
-    {"GainLin", OutputField::GainLinText, &filter::FilterValues::GainLin},
-    {"a", OutputField::AText, &filter::FilterValues::a},
-    {"H", OutputField::HText, &filter::FilterValues::H},
-    {"d", OutputField::DText, &filter::FilterValues::d},
-    {"b0", OutputField::B0Text, &filter::FilterValues::b0},
-    {"b1", OutputField::B1Text, &filter::FilterValues::b1},
-    {"b2", OutputField::B2Text, &filter::FilterValues::b2},
-    {"a0", OutputField::A0Text, &filter::FilterValues::a0},
-    {"a1", OutputField::A1Text, &filter::FilterValues::a1},
-    {"a2", OutputField::A2Text, &filter::FilterValues::a2},
-}};
+// Each stored value is written beside the decimal text made from it, and only when that text was
+// reached (the value was stored then).
+constexpr bool IsStoredValue(const OutputDescription& o) { return o.Kind == OutputKind::Decimal; }
 
 // The shortest text that reads back as the same double (std::to_chars); an infinity or a NaN as
 // the designer's text of it ("+INF", "-NAN"). Returns whether the value was finite.
@@ -172,23 +139,17 @@ void WriteText(const DesignRecord& r, std::string& out) {
     AppendInputRow(out, "BW:", r.Inputs.BW);
     AppendInputRow(out, "fc:", r.Inputs.Fc);
     AppendInputRow(out, "Fs:", r.Inputs.Fs);
-    if (r.Has(OutputField::QText)) out += '\n';
-    for (std::size_t i = 0; i < DesignValueCaptions.size(); ++i) {
-        if (!r.Has(FieldAt(i))) break;
-        AppendPadded(out, DesignValueCaptions[i], CaptionWidth, false);
-        AppendPadded(out, r.Text(FieldAt(i)), NumberWidth, true);
-        out += '\n';
-    }
-    if (r.Has(OutputField::B0Text)) out += '\n';
-    for (const Coefficient& c : Coefficients) {
-        if (!r.Has(c.Text)) break;
-        out += c.Name;
-        out += ':';
-        AppendPadded(out, {}, CaptionWidth - c.Name.size() - 1, false);
-        AppendPadded(out, r.Text(c.Text), NumberWidth, true);
-        if (r.Has(c.Code)) {
+    // The design values in a block, then the coefficients', each with its code beside it.
+    for (const OutputDescription& o : Outputs) {
+        if (o.Kind == OutputKind::Code) continue;
+        if (!r.Has(o.Field)) break;
+        if (o.Field == OutputField::QText || o.Field == OutputField::B0Text) out += '\n';
+        AppendPadded(out, o.Caption, CaptionWidth, false);
+        AppendPadded(out, r.Text(o.Field), NumberWidth, true);
+        const OutputDescription* code = filter::CodeBeside(o.Field);
+        if (code != nullptr && r.Has(code->Field)) {
             out += "  ";
-            out += r.Text(c.Code);
+            out += r.Text(code->Field);
         }
         out += '\n';
     }
@@ -206,7 +167,7 @@ void AppendTsvPair(std::string& out, std::string_view name, std::string_view tex
 
 void WriteTsv(const DesignRecord& r, std::string& out) {
     for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        if (r.Has(FieldAt(i))) AppendTsvPair(out, OutputNames[i], r.Text(FieldAt(i)));
+        if (r.Has(FieldAt(i))) AppendTsvPair(out, Outputs[i].Name, r.Text(FieldAt(i)));
     }
     if (!r.Coded.Analysed) {
         AppendTsvPair(out, "codes.reason", r.Coded.Reason);
@@ -261,9 +222,10 @@ void WriteTsvLine(const DesignRecord& r, std::string& out) {
         out += "\t\t\t\t\t";
         out += r.Coded.Reason;
     }
-    for (const StoredValue& v : StoredValues) {
+    for (const OutputDescription& v : Outputs) {
+        if (!IsStoredValue(v)) continue;
         out += '\t';
-        if (r.Has(v.Text)) AppendExact(r.Values.*v.Value, out);
+        if (r.Has(v.Field)) AppendExact(r.Values.*v.Value, out);
     }
     out += '\n';
 }
@@ -293,15 +255,15 @@ void WriteJsonObject(const DesignRecord& r, std::string& out) {
         if (!first) out += ',';
         first = false;
         out += '"';
-        out += OutputNames[i];
+        out += Outputs[i].Name;
         out += "\":\"";
         out += r.Text(FieldAt(i));
         out += '"';
     }
     out += "},\"exact\":{";
     first = true;
-    for (const StoredValue& v : StoredValues) {
-        if (!r.Has(v.Text)) continue;
+    for (const OutputDescription& v : Outputs) {
+        if (!IsStoredValue(v) || !r.Has(v.Field)) continue;
         if (!first) out += ',';
         first = false;
         out += '"';
@@ -412,7 +374,7 @@ void WriteCHeader(const DesignRecord& r, CWords words, std::string& out) {
 void AppendCValue(const DesignRecord& r, std::size_t i, CWords words, std::string& out) {
     if (words == CWords::Raw) {
         out += "0x";
-        out += r.Text(Coefficients[i].Code);
+        out += r.Text(Coefficients[i].Code.Field);
         return;
     }
     constexpr char HexDigits[] = "0123456789ABCDEF";
@@ -425,16 +387,16 @@ void AppendCValue(const DesignRecord& r, std::size_t i, CWords words, std::strin
 void WriteCInitializer(const DesignRecord& r, CWords words, std::string& out) {
     out += "{\n";
     for (std::size_t i = 0; i < Coefficients.size(); ++i) {
-        const Coefficient& c = Coefficients[i];
+        const CoefficientOutputs& c = Coefficients[i];
         out += "    ";
         AppendCValue(r, i, words, out);
         out += i + 1 < Coefficients.size() ? ", " : "  ";
         out += "/* ";
-        out += c.Name;
+        out += c.Text.Name;
         out += ' ';
-        out += r.Text(c.Text);
+        out += r.Text(c.Text.Field);
         out += ", code ";
-        out += r.Text(c.Code);
+        out += r.Text(c.Code.Field);
         out += " */\n";
     }
     out += "}\n";
@@ -444,22 +406,22 @@ void WriteCInitializer(const DesignRecord& r, CWords words, std::string& out) {
 // the fault and for a coded section that is not stable.
 void WriteCErrors(const DesignRecord& r, std::string& out) {
     const std::size_t start = out.size();
-    for (const Coefficient& c : Coefficients) {
-        if (!r.Has(c.Text)) break;
+    for (const CoefficientOutputs& c : Coefficients) {
+        if (!r.Has(c.Text.Field)) break;
         out += "/* ";
-        out += c.Name;
+        out += c.Text.Name;
         out += ' ';
-        out += r.Text(c.Text);
+        out += r.Text(c.Text.Field);
         out += ' ';
-        out += r.Has(c.Code) ? r.Text(c.Code) : "(no code)";
+        out += r.Has(c.Code.Field) ? r.Text(c.Code.Field) : "(no code)";
         out += " */\n";
     }
-    for (const Coefficient& c : Coefficients) {
-        if (r.Text(c.Code) != Overflow) continue;
+    for (const CoefficientOutputs& c : Coefficients) {
+        if (r.Text(c.Code.Field) != Overflow) continue;
         out += "#error \"";
-        out += c.Name;
+        out += c.Text.Name;
         out += " = ";
-        out += r.Text(c.Text);
+        out += r.Text(c.Text.Field);
         out += " has no 24-bit code (overflow)\"\n";
     }
     if (r.Faulted()) {
@@ -535,8 +497,6 @@ std::optional<Format> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view OutputName(OutputField field) { return OutputNames[static_cast<std::size_t>(field)]; }
-
 void WriteDesign(Format format, const DesignRecord& record, std::string& out, CWords words) {
     switch (format) {
         case Format::Text: WriteText(record, out); break;
@@ -549,12 +509,13 @@ void WriteDesign(Format format, const DesignRecord& record, std::string& out, CW
 void WriteBatchHeader(Format format, std::string& out) {
     if (format != Format::Tsv) return;
     out += "GainDb\tBW\tFc\tFs";
-    for (const std::string_view name : OutputNames) {
+    for (const OutputDescription& o : Outputs) {
         out += '\t';
-        out += name;
+        out += o.Name;
     }
     out += "\tfault\treports\tcodes.fc_db\tcodes.deviation_db\tcodes.pole_radius\tcodes.stable\tcodes.reason";
-    for (const StoredValue& v : StoredValues) {
+    for (const OutputDescription& v : Outputs) {
+        if (!IsStoredValue(v)) continue;
         out += '\t';
         out += v.Name;
         out += ".exact";

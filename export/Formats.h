@@ -22,9 +22,7 @@ enum class CWords { SignExtended, Raw };
 // "text", "tsv", "json", "c"; nullopt for any other name.
 std::optional<Format> FormatNamed(std::string_view name);
 
-// The name of an output in TSV and JSON: Q, GainLin, a, H, d, b0, b0.code, ..., a2, a2.code.
-std::string_view OutputName(OutputField field);
-
+// The outputs go by the names of filter::Outputs (Q, GainLin, a, H, d, b0, b0.code, ..., a2.code).
 // The analysis of the coded section goes into every format under the names codes.fc_db,
 // codes.deviation_db, codes.pole_radius (nine decimals) and codes.stable (true or false), or, when
 // there is none, codes.reason with why.

@@ -14,15 +14,15 @@ namespace filter {
 
 namespace {
 
-MathErrorHandler reportHandler = nullptr;
-
+// A copy of the handler is called, so that a handler may install a handler of its own meanwhile.
 void Report(const char* function, const char* kind) {
-    if (reportHandler == nullptr) return;
+    const MathErrorHandler handler = MathReportSlot::Installed();
+    if (!handler) return;
     std::string text = function;
     text += ": ";
     text += kind;
     text += " error";
-    reportHandler(text.c_str());
+    handler(text);
 }
 
 const Extended Ln10 = Extended::FromBits({0x935D8DDDAAA8AC17, 0x4000});  // 2.3025850929940456840
@@ -65,12 +65,6 @@ void RaiseZeroDivide() { throw EZeroDivide(); }
 void RaiseOverflow() { throw EOverflow(); }
 
 // ---- Mathematical functions -------------------------------------------------------------------------
-
-MathErrorHandler SetMathErrorHandler(MathErrorHandler handler) {
-    const MathErrorHandler previous = reportHandler;
-    reportHandler = handler;
-    return previous;
-}
 
 namespace {
 

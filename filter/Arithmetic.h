@@ -10,16 +10,18 @@
 //     b0 = Store((1 + Checked(a)) * H * 0.5 + 1);
 //
 // The mathematical functions follow a fixed case table at the limits of their arguments. A reported
-// case hands "<name>: <KIND> error" to the report handler that the application installs, then
-// returns its fixed value; nothing is abandoned.
+// case hands "<name>: <KIND> error" to the report handler that its caller installs for the run
+// (ScopedMathReports), then returns its fixed value; nothing is abandoned.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "filter/Extended.h"
+#include "hooks/ScopedHook.h"
 
 namespace filter {
 
@@ -151,10 +153,14 @@ inline double Store(Checked x) {
 // ---- Mathematical functions -----------------------------------------------------------------------
 
 // Receives the text of a report ("pow: OVERFLOW error"); returns when the user has acknowledged it.
-using MathErrorHandler = void (*)(const char* text);
+using MathErrorHandler = std::function<void(std::string_view text)>;
 
-// Installs the handler and returns the previous one. With no handler, reports are dropped.
-MathErrorHandler SetMathErrorHandler(MathErrorHandler handler);
+// The report handler of the run: installed by its caller for a scope, with whatever context it
+// needs, as `const ScopedMathReports reports([&](std::string_view text) { ... });`. The innermost
+// guard alive receives every report; with none, or with an empty handler, reports are dropped.
+struct MathReportsTag;
+using MathReportSlot = hooks::HookSlot<MathReportsTag, MathErrorHandler>;
+using ScopedMathReports = hooks::ScopedHook<MathReportSlot>;
 
 // The functions take doubles (arguments are rounded to double when passed) and return their result
 // in the extended format, correctly rounded to it (filter/CorrectlyRounded.h) but for Sqrt, whose

@@ -25,10 +25,14 @@ double ParseNumber(std::string_view text);
 
 // The "%.6f" text of a value: six decimals, ties to even, never "-0.000000"; "+INF", "-INF",
 // "+NAN", "-NAN" for the special values; at most 40 digits, and the exponent form from 1e40 on.
-// At most 47 characters.
 std::string DecimalText(double value);
-inline constexpr std::size_t DecimalTextMaxLength = 47;
 std::size_t DecimalTextTo(char* out, double value);
+
+// No decimal text is longer, and every buffer and record of texts may rely on it: the longest are
+// those of the exponent form, a sign, 40 significant digits with their point, "e+" and an exponent
+// of three digits (at most 308), as "-1.797693134862315708145274237317043567981e+308". Below
+// 10^40 a text has at most 40 digits, a point and a sign.
+inline constexpr std::size_t DecimalTextMaxLength = 1 + 40 + 1 + 2 + 3;
 
 // The processor's 24-bit fixed-point code with 20 fraction bits: n = value * 2^20 truncated toward
 // zero, as six uppercase hexadecimal digits of its two's complement when -2^23 <= n < 2^23,

@@ -52,8 +52,7 @@ struct Run {
 
 // Counts the reports; their text must be "<function>: <KIND> error".
 int reportCount = 0;
-void CountReport(const char* text) {
-    const std::string_view report(text);
+void CountReport(std::string_view report) {
     if (report.size() < 8 || report.substr(report.size() - 6) != " error" ||
         report.find(": ") == std::string_view::npos)
         OrderedSink::Fail("a malformed report");
@@ -149,11 +148,11 @@ void CheckEarlyFaults(const std::string_view (&texts)[4], const Run& run) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     filter::InstallFpuEnvironment();
-    filter::SetMathErrorHandler(&CountReport);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const filter::ScopedMathReports reports(CountReport);
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     std::string_view texts[4];
     for (int i = 0; i < 3; ++i) {

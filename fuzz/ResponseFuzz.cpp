@@ -24,8 +24,7 @@ namespace {
     std::abort();
 }
 
-void CheckReport(const char* text) {
-    const std::string_view report(text);
+void CheckReport(std::string_view report) {
     if (report != "log10: SING error" && report != "log10: DOMAIN error" && report != "log10: OVERFLOW error" &&
         report != "sqrt: DOMAIN error")
         Fail("a report the response cannot make", 0.0);
@@ -35,11 +34,11 @@ void CheckReport(const char* text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     filter::InstallFpuEnvironment();
-    filter::SetMathErrorHandler(&CheckReport);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const filter::ScopedMathReports reports(CheckReport);
     constexpr std::size_t ValueCount = 16;
     double values[ValueCount] = {};
     const std::size_t valueBytes = size < sizeof values ? size : sizeof values;

@@ -48,9 +48,6 @@ public:
     // The full path of the running executable.
     const std::string& ExeName() const { return exeName_; }
 
-    // Nothing to prepare: the program installs no initialisation of its own.
-    void Initialize() {}
-
     // Creates a form owned by the application; the first one becomes the main form. `reference`
     // names the form from the moment its storage exists, so code run by the construction finds
     // it; when the construction throws it is empty again and the exception goes on. The reference

@@ -32,7 +32,7 @@ struct Pending {
 std::deque<Pending> pending;
 bool showingPending = false;
 
-std::string FaultText(const std::exception_ptr& fault) {
+std::string FaultOutcome(const std::exception_ptr& fault) {
     try {
         std::rethrow_exception(fault);
     } catch (const std::exception& e) {
@@ -47,7 +47,7 @@ std::vector<std::string> Outcome(const HeldBack& held) {
     std::vector<std::string> outcome;
     for (const MessageBoxRequest& box : held.boxes)
         outcome.push_back("box " + box.Caption + "\n" + box.Text);
-    if (held.fault) outcome.push_back("fault " + FaultText(held.fault));
+    if (held.fault) outcome.push_back("fault " + FaultOutcome(held.fault));
     return outcome;
 }
 

@@ -23,29 +23,6 @@ namespace {
 
 std::string result;
 
-// The reports of the plot's response, in the order its columns make them.
-std::vector<std::string>* plotReports = nullptr;
-
-void RecordPlotReport(const char* text) {
-    if (plotReports != nullptr) plotReports->emplace_back(text);
-}
-
-class PlotReportsInto {
-public:
-    explicit PlotReportsInto(std::vector<std::string>& reports) : previous_(filter::SetMathErrorHandler(RecordPlotReport)) {
-        plotReports = &reports;
-    }
-    ~PlotReportsInto() {
-        filter::SetMathErrorHandler(previous_);
-        plotReports = nullptr;
-    }
-    PlotReportsInto(const PlotReportsInto&) = delete;
-    PlotReportsInto& operator=(const PlotReportsInto&) = delete;
-
-private:
-    filter::MathErrorHandler previous_;
-};
-
 constexpr int FirstColumn = filter::PlotFirstColumn;
 constexpr int LastColumn = filter::PlotLastColumn;
 constexpr int ZeroDbRow = 120;
@@ -78,7 +55,8 @@ EMSCRIPTEN_KEEPALIVE const char* biquad_plot_rows() {
     std::string rows;
     std::string fault;
     {
-        const PlotReportsInto recording(reports);
+        // The reports of the plot's response, in the order its columns make them.
+        const filter::ScopedMathReports recording([&reports](std::string_view text) { reports.emplace_back(text); });
         try {
             filter::ResponseColumns levels(filter::FilterState, frequencies);
             for (int x = FirstColumn; x <= LastColumn; ++x) {

@@ -5,9 +5,12 @@
 #include <QString>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "filter/Arithmetic.h"
+#include "filter/OutputFields.h"
 #include "filter/Recalculation.h"
 #include "filter/Response.h"
 #include "filter/ValueText.h"
@@ -16,43 +19,18 @@
 #include "ui/PaintBox.h"
 #include "ui/QtText.h"
 
+namespace window {
+
 namespace {
 
-constexpr std::string_view CodeFormat =
-    "The coefficient as the processor's 24-bit two's-complement code with 20 fraction bits, "
-    "truncated toward zero, in six hexadecimal digits; \"overflow\" when it does not fit.";
-
-// Each field (Edit1 to Edit21, in order) with the number of the label that captions it: the code
-// fields share the caption of their row.
-struct FieldCaption {
-    int Caption;
-    std::string_view Suffix;
-    std::string_view Description;
+// The four inputs (Edit1 to Edit4), each captioned by the label of its number. The outputs are
+// described by filter::Outputs.
+constexpr std::array<std::string_view, 4> InputMeanings = {
+    "Gain of the peak in dB; negative for a cut.",
+    "Bandwidth in Hz.",
+    "Centre frequency in Hz.",
+    "Sampling rate in Hz.",
 };
-
-constexpr std::array<FieldCaption, 21> FieldCaptions = {{
-    {1, "", "Gain of the peak in dB; negative for a cut."},
-    {2, "", "Bandwidth in Hz."},
-    {3, "", "Centre frequency in Hz."},
-    {4, "", "Sampling rate in Hz."},
-    {5, "", "Quality factor."},
-    {6, "", "Linear gain."},
-    {7, "", "Allpass coefficient."},
-    {8, "", "Height of the peak."},
-    {9, "", "Centre-frequency term."},
-    {10, "", "Coefficient b0 with six decimals."},
-    {11, "", "Coefficient b1 with six decimals."},
-    {12, "", "Coefficient b2 with six decimals."},
-    {10, " code", CodeFormat},
-    {11, " code", CodeFormat},
-    {12, " code", CodeFormat},
-    {13, "", "Coefficient a0 with six decimals."},
-    {14, "", "Coefficient a1 with six decimals."},
-    {15, "", "Coefficient a2 with six decimals."},
-    {13, " code", CodeFormat},
-    {14, " code", CodeFormat},
-    {15, " code", CodeFormat},
-}};
 
 // "Gain (dB):" names its field "Gain (dB)".
 std::string NameFromCaption(std::string caption) {
@@ -76,34 +54,37 @@ std::string SpokenFrequency(double hz) {
     return SpokenNumber(std::round(hz / 1000)) + " kHz";
 }
 
-void IgnoreReport(const char*) {}
+}  // namespace
 
-// Puts back the report handler the program had, also when the response faults.
-class QuietReports {
-public:
-    QuietReports() : previous_(filter::SetMathErrorHandler(IgnoreReport)) {}
-    ~QuietReports() { filter::SetMathErrorHandler(previous_); }
-    QuietReports(const QuietReports&) = delete;
-    QuietReports& operator=(const QuietReports&) = delete;
+namespace {
 
-private:
-    filter::MathErrorHandler previous_;
-};
+// Names a field after its caption and describes it. A caption labels the field beside it (a code
+// field shares its coefficient's caption, and a label names one field); the captions hold no
+// mnemonic, so this gives no keyboard access.
+void NameField(ui::TEdit& edit, ui::TLabel& caption, std::string_view suffix, std::string_view meaning) {
+    edit.setAccessibleName(ui::ToQString(NameFromCaption(caption.Caption()) + std::string(suffix)));
+    edit.setAccessibleDescription(ui::ToQString(meaning));
+    if (suffix.empty()) caption.setBuddy(&edit);
+}
+
+// The label that shows an output's caption. Each caption of the table stands on the form; one
+// that does not is a fault of the program.
+ui::TLabel& CaptionOf(const filter::OutputDescription& output, const std::array<ui::TLabel*, 15>& labels) {
+    for (ui::TLabel* label : labels) {
+        if (label->Caption() == output.Caption) return *label;
+    }
+    throw std::logic_error("no label captions the output " + std::string(output.Name));
+}
 
 }  // namespace
 
 void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
                                 const std::array<ui::TLabel*, 15>& labels, ui::TPaintBox& plot) {
-    for (std::size_t i = 0; i < FieldCaptions.size(); ++i) {
-        const FieldCaption& field = FieldCaptions[i];
-        ui::TEdit* edit = edits[i];
-        const std::string name =
-            NameFromCaption(labels[static_cast<std::size_t>(field.Caption - 1)]->Caption());
-        edit->setAccessibleName(ui::ToQString(name + std::string(field.Suffix)));
-        edit->setAccessibleDescription(ui::ToQString(field.Description));
-        // A caption labels the field beside it (the code fields share their row's caption, and a
-        // label names one field). The captions hold no mnemonic, so this gives no keyboard access.
-        if (field.Suffix.empty()) labels[static_cast<std::size_t>(field.Caption - 1)]->setBuddy(edit);
+    for (std::size_t i = 0; i < InputMeanings.size(); ++i) NameField(*edits[i], *labels[i], "", InputMeanings[i]);
+    for (const filter::OutputDescription& output : filter::Outputs) {
+        const std::string_view suffix = output.Kind == filter::OutputKind::Code ? " code" : "";
+        NameField(*edits[static_cast<std::size_t>(output.Edit - 1)], CaptionOf(output, labels), suffix,
+                  output.Meaning);
     }
     plot.setAccessibleName(QStringLiteral("Magnitude response"));
 }
@@ -112,7 +93,7 @@ std::string PlotDescription() {
     const double fc = filter::FilterState.Fc;
     std::string level;
     try {
-        const QuietReports quiet;
+        const filter::ScopedMathReports quiet(nullptr);
         level = SpokenNumber(filter::ResponseDb(fc)) + " dB";
     } catch (const filter::Exception&) {
         level = "not defined";
@@ -126,3 +107,5 @@ void DescribePlotForAccessibility(ui::TPaintBox& plot) {
     const QString description = ui::ToQString(PlotDescription());
     if (plot.accessibleDescription() != description) plot.setAccessibleDescription(description);
 }
+
+}  // namespace window

@@ -12,6 +12,8 @@ class TLabel;
 class TPaintBox;
 }  // namespace ui
 
+namespace window {
+
 // Names and describes the 21 fields (Edit1 to Edit21) after their captions (Label1 to Label15)
 // and names the plot; run once the controls exist.
 void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
@@ -25,3 +27,5 @@ std::string PlotDescription();
 
 // Sets PlotDescription as the plot's description, after each completed recalculation.
 void DescribePlotForAccessibility(ui::TPaintBox& plot);
+
+}  // namespace window

@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "filter/OutputFields.h"
 #include "filter/Recalculation.h"
 #include "ui/Colors.h"
 #include "window/Accessibility.h"
 #include "window/ResponsePlot.h"
+
+namespace window {
 
 TForm1* Form1 = nullptr;
 
@@ -67,54 +70,28 @@ constexpr ControlDescription FormDescription[] = {
 };
 // clang-format on
 
-// Which edit shows each output, in the order RecalculateFilter emits them: the design values top
-// down, then the b and the a group of the coefficient grid row by row, decimal before code.
-struct OutputBinding {
-    filter::OutputField Field;
-    ui::TEdit* TForm1::*Edit;
-};
-
 using filter::OutputField;
-constexpr std::array<OutputBinding, filter::OutputFieldCount> OutputBindings = {{
-    {OutputField::QText, &TForm1::Edit5},
-    {OutputField::GainLinText, &TForm1::Edit6},
-    {OutputField::AText, &TForm1::Edit7},
-    {OutputField::HText, &TForm1::Edit8},
-    {OutputField::DText, &TForm1::Edit9},
-    {OutputField::B0Text, &TForm1::Edit10},
-    {OutputField::B0Code, &TForm1::Edit13},
-    {OutputField::B1Text, &TForm1::Edit11},
-    {OutputField::B1Code, &TForm1::Edit14},
-    {OutputField::B2Text, &TForm1::Edit12},
-    {OutputField::B2Code, &TForm1::Edit15},
-    {OutputField::A0Text, &TForm1::Edit16},
-    {OutputField::A0Code, &TForm1::Edit19},
-    {OutputField::A1Text, &TForm1::Edit17},
-    {OutputField::A1Code, &TForm1::Edit20},
-    {OutputField::A2Text, &TForm1::Edit18},
-    {OutputField::A2Code, &TForm1::Edit21},
-}};
 
-constexpr bool InEmissionOrder() {
-    for (std::size_t i = 0; i < OutputBindings.size(); ++i) {
-        if (static_cast<std::size_t>(OutputBindings[i].Field) != i) return false;
-    }
-    return true;
+// The window's edits in the order of their numbers, Edit1 first.
+using Edits = std::array<ui::TEdit*, 21>;
+Edits EditsOf(const TForm1& form) {
+    return {form.Edit1,  form.Edit2,  form.Edit3,  form.Edit4,  form.Edit5,  form.Edit6,  form.Edit7,
+            form.Edit8,  form.Edit9,  form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Edit14,
+            form.Edit15, form.Edit16, form.Edit17, form.Edit18, form.Edit19, form.Edit20, form.Edit21};
 }
-static_assert(InEmissionOrder(), "the binding table is indexed by OutputField");
 
-// Writes each text into its edit before the recalculation goes on, so a fault leaves the fields
-// exactly as far as the run got.
+// Writes each text into the edit the table of outputs names before the recalculation goes on, so
+// a fault leaves the fields exactly as far as the run got.
 class WindowSink final : public filter::OutputSink {
 public:
-    explicit WindowSink(TForm1& form) : form_(form) {}
+    explicit WindowSink(const TForm1& form) : edits_(EditsOf(form)) {}
 
     void Emit(OutputField field, std::string_view text) override {
-        (form_.*OutputBindings[static_cast<std::size_t>(field)].Edit)->SetText(text);
+        edits_[static_cast<std::size_t>(filter::Output(field).Edit - 1)]->SetText(text);
     }
 
 private:
-    TForm1& form_;
+    Edits edits_;
 };
 
 }  // namespace
@@ -164,9 +141,7 @@ TForm1::TForm1(ui::TApplication* Owner) : ui::TForm(Owner) {
     PublishHandler("RecalcFilter", [this](ui::TObject* Sender) { RecalcFilter(Sender); });
 
     LoadFormDescription(FormDescription);
-    NameFieldsForAccessibility({Edit1,  Edit2,  Edit3,  Edit4,  Edit5,  Edit6,  Edit7,
-                                Edit8,  Edit9,  Edit10, Edit11, Edit12, Edit13, Edit14,
-                                Edit15, Edit16, Edit17, Edit18, Edit19, Edit20, Edit21},
+    NameFieldsForAccessibility(EditsOf(*this),
                                {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8,
                                 Label9, Label10, Label11, Label12, Label13, Label14, Label15},
                                *Bode);
@@ -189,3 +164,5 @@ void TForm1::RecalcFilter(ui::TObject*) {
 void TForm1::BodePaint(ui::TObject*) {
     DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height(), plotBackground_);
 }
+
+}  // namespace window

@@ -17,6 +17,8 @@ namespace ui {
 class TApplication;
 }
 
+namespace window {
+
 class TForm1 : public ui::TForm {
 public:
     ui::TPaintBox* Bode = nullptr;
@@ -76,3 +78,5 @@ private:
 // The main window, created through the application at start-up; empty before and, when the
 // construction fails, after.
 extern TForm1* Form1;
+
+}  // namespace window

@@ -18,6 +18,8 @@
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
 
+namespace window {
+
 namespace {
 
 constexpr int TenHzX = filter::PlotTenHzColumn;
@@ -77,8 +79,9 @@ void DrawCurve(ui::TCanvas& canvas) {
     }
 }
 
-// Frame and both grids with their labels: canvas calls and the texts of fixed integers only.
-void DrawBackground(ui::TCanvas& canvas, int width, int height) {
+}  // namespace
+
+void DrawPlotBackground(ui::TCanvas& canvas, int width, int height) {
     DrawFrame(canvas, width, height);
     canvas.Pen.Width = 1;
     canvas.Pen.Color = ui::clWindowText;
@@ -87,17 +90,17 @@ void DrawBackground(ui::TCanvas& canvas, int width, int height) {
     DrawDecadeGrid(canvas);
 }
 
-}  // namespace
-
 void DrawResponsePlot(ui::TCanvas& canvas, int width, int height) {
-    DrawBackground(canvas, width, height);
+    DrawPlotBackground(canvas, width, height);
     canvas.Pen.Color = ui::clRed;
     DrawCurve(canvas);
 }
 
 void DrawResponsePlot(ui::TCanvas& canvas, int width, int height, ui::TCanvasLayer& background) {
     background.Draw(canvas, QSize(width, height),
-                    [&](ui::TCanvas& layer) { DrawBackground(layer, width, height); });
+                    [&](ui::TCanvas& layer) { DrawPlotBackground(layer, width, height); });
     canvas.Pen.Color = ui::clRed;
     DrawCurve(canvas);
 }
+
+}  // namespace window

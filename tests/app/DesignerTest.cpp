@@ -66,8 +66,8 @@ int RunDesigner() {
 void LetTheWindowRepaint() { test_support::FlushEvents(); }
 
 void WaitForTheDesigner() {
-    ASSERT_NE(Form1, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    ASSERT_NE(window::Form1, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window::Form1));
     LetTheWindowRepaint();
 }
 
@@ -94,20 +94,20 @@ TEST(DesignerStart, OpensTheWindowWithEveryOutputFilledAndNoBox) {
     const BoxRecorder boxes;
     DuringNextRun([] {
         WaitForTheDesigner();
-        EXPECT_EQ(ui::Application->MainForm(), Form1);
+        EXPECT_EQ(ui::Application->MainForm(), window::Form1);
         EXPECT_EQ(ui::Application->Title(), Title);
-        EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
+        EXPECT_EQ(QApplication::focusWidget(), window::Form1->Edit1);
         for (const int n : test_support::EmissionOrder) {
             SCOPED_TRACE("Edit" + std::to_string(n));
-            EXPECT_FALSE(test_support::EditOf(*Form1, n)->Text().empty());
+            EXPECT_FALSE(test_support::EditOf(*window::Form1, n)->Text().empty());
         }
-        EXPECT_EQ(Form1->Edit13->Text(), "100F94");
-        EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
+        EXPECT_EQ(window::Form1->Edit13->Text(), "100F94");
+        EXPECT_EQ(window::Form1->Edit21->Text(), "0FCABB");
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(StepsRan());
     EXPECT_TRUE(BoxRecorder::Requests().empty());
-    EXPECT_EQ(Form1, nullptr) << "the application destroyed its window at the end";
+    EXPECT_EQ(window::Form1, nullptr) << "the application destroyed its window at the end";
 }
 
 TEST(DesignerStart, ClosingTheWindowEndsTheProgramWithExitCode0) {
@@ -128,7 +128,7 @@ TEST(DesignerStart, ClosingTheWindowEndsTheProgramWithExitCode0) {
             loopWentOn = true;
             other->close();
         });
-        closed = Form1->close();
+        closed = window::Form1->close();
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(closed);
@@ -166,7 +166,7 @@ TEST(DesignerFaults, AFaultingRecalculationShowsOneBoxAndTheWindowGoesOn) {
         const std::uint16_t startUpControl = filter::CurrentFpuControl();
         std::fesetround(FE_UPWARD);  // whatever the fault leaves behind, it is put right
 
-        ui::TEdit* rate = Form1->Edit4;
+        ui::TEdit* rate = window::Form1->Edit4;
         rate->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(rate, "+NA");
         LetTheWindowRepaint();
@@ -175,19 +175,19 @@ TEST(DesignerFaults, AFaultingRecalculationShowsOneBoxAndTheWindowGoesOn) {
 
         ASSERT_EQ(BoxRecorder::Requests().size(), 1u);
         ExpectFaultBox(BoxRecorder::Requests()[0], "Invalid floating point operation.");
-        EXPECT_EQ(BoxRecorder::Requests()[0].Owner, Form1);
+        EXPECT_EQ(BoxRecorder::Requests()[0].Owner, window::Form1);
         EXPECT_EQ(std::fegetround(), FE_TONEAREST);
         EXPECT_EQ(filter::CurrentFpuControl(), startUpControl);
         EXPECT_EQ(rate->Text(), "+NAN");
 
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
-        EXPECT_TRUE(Form1->isEnabled());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window::Form1));
+        EXPECT_TRUE(window::Form1->isEnabled());
         rate->selectAll();
         QTest::keyClicks(rate, "96000");
         LetTheWindowRepaint();
         EXPECT_EQ(BoxRecorder::Requests().size(), 1u);
-        EXPECT_EQ(Form1->Edit6->Text(), "1.584893");
-        EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
+        EXPECT_EQ(window::Form1->Edit6->Text(), "1.584893");
+        EXPECT_EQ(window::Form1->Edit21->Text(), "0FCABB");
     });
     EXPECT_EQ(RunDesigner(), 0);
     EXPECT_TRUE(StepsRan());
@@ -220,28 +220,28 @@ TEST(DesignerFaults, EachCauseShowsItsReportAndFaultInOrder) {
         const char* Fault;
     };
     const Case cases[] = {
-        {"invalid operation", [] { Form1->Edit4->SetText("+NAN"); },
-         [] { Form1->Edit4->SetText("96000"); }, nullptr, "Invalid floating point operation."},
-        {"overflow", [] { Form1->Edit2->SetText("1e-307"); },  // Q = 200 / 1e-307
-         [] { Form1->Edit2->SetText("200"); }, nullptr, "Floating point overflow."},
+        {"invalid operation", [] { window::Form1->Edit4->SetText("+NAN"); },
+         [] { window::Form1->Edit4->SetText("96000"); }, nullptr, "Invalid floating point operation."},
+        {"overflow", [] { window::Form1->Edit2->SetText("1e-307"); },  // Q = 200 / 1e-307
+         [] { window::Form1->Edit2->SetText("200"); }, nullptr, "Floating point overflow."},
         {"division by zero",
          [] {
-             const ui::TNotifyEvent recalculate = Form1->Edit1->OnChange;
-             Form1->Edit1->OnChange = [](ui::TObject*) { throw filter::EZeroDivide(); };
-             Form1->Edit1->SetText("5");
-             Form1->Edit1->OnChange = recalculate;
+             const ui::TNotifyEvent recalculate = window::Form1->Edit1->OnChange;
+             window::Form1->Edit1->OnChange = [](ui::TObject*) { throw filter::EZeroDivide(); };
+             window::Form1->Edit1->SetText("5");
+             window::Form1->Edit1->OnChange = recalculate;
          },
-         [] { Form1->Edit1->SetText("4"); }, nullptr, "Floating point division by zero."},
+         [] { window::Form1->Edit1->SetText("4"); }, nullptr, "Floating point division by zero."},
         // pow(10, +INF) reports and returns +INF; the code of b0 cannot convert it
-        {"gain +INF in the recalculation", [] { Form1->Edit1->SetText("+INF"); },
-         [] { Form1->Edit1->SetText("4"); }, "pow: OVERFLOW error", "Invalid floating point operation."},
+        {"gain +INF in the recalculation", [] { window::Form1->Edit1->SetText("+INF"); },
+         [] { window::Form1->Edit1->SetText("4"); }, "pow: OVERFLOW error", "Invalid floating point operation."},
         // b0 = b1 = b2 = 0: log10 of a zero magnitude, whose -INF level the plot cannot convert
         {"gain -400 dB in the plot",
          [] {
-             Form1->Edit1->SetText("-400");
+             window::Form1->Edit1->SetText("-400");
              LetTheWindowRepaint();
          },
-         [] { Form1->Edit1->SetText("4"); }, "log10: SING error", "Invalid floating point operation."},
+         [] { window::Form1->Edit1->SetText("4"); }, "log10: SING error", "Invalid floating point operation."},
     };
     const BoxRecorder boxes;
     DuringNextRun([&cases] {
@@ -257,7 +257,7 @@ TEST(DesignerFaults, EachCauseShowsItsReportAndFaultInOrder) {
             c.Undo();
             LetTheWindowRepaint();
             EXPECT_EQ(BoxRecorder::Requests().size(), count);
-            EXPECT_EQ(Form1->Edit21->Text(), "0FCABB");
+            EXPECT_EQ(window::Form1->Edit21->Text(), "0FCABB");
         }
     });
     EXPECT_EQ(RunDesigner(), 0);
@@ -292,17 +292,17 @@ TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
         });
         dismisser.start(20);
 
-        Form1->Edit1->SetText("+INF");
+        window::Form1->Edit1->SetText("+INF");
         EXPECT_EQ(seen.size(), 2u);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
-        Form1->Edit1->SetText("4");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window::Form1));
+        window::Form1->Edit1->SetText("4");
         LetTheWindowRepaint();
-        EXPECT_EQ(Form1->Edit6->Text(), "1.584893");
+        EXPECT_EQ(window::Form1->Edit6->Text(), "1.584893");
 
         // A report on its own gives the window back as well.
         (void)filter::Log10(0.0);
         EXPECT_EQ(seen.size(), 3u);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window::Form1));
         dismisser.stop();
     });
     EXPECT_EQ(RunDesigner(), 0);
@@ -340,13 +340,13 @@ TEST(DesignerRealBoxes, AfterTheFaultBoxTypingReplacesTheFaultyText) {
         });
         closer.start(20);
 
-        ui::TEdit* rate = Form1->Edit4;
+        ui::TEdit* rate = window::Form1->Edit4;
         QTest::mouseClick(rate, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(rate, "+NAN");
         EXPECT_GE(boxes, 1);
         const int shown = boxes;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window::Form1));
         LetTheWindowRepaint();
         EXPECT_EQ(QApplication::focusWidget(), rate);
         EXPECT_EQ(rate->selectedText(), "+NAN");
@@ -355,7 +355,7 @@ TEST(DesignerRealBoxes, AfterTheFaultBoxTypingReplacesTheFaultyText) {
         LetTheWindowRepaint();
         EXPECT_EQ(rate->Text(), "48000");
         EXPECT_EQ(boxes, shown);
-        EXPECT_EQ(Form1->Edit9->Text(), "-0.999657");  // d = -cos(2 pi 200 / 48000)
+        EXPECT_EQ(window::Form1->Edit9->Text(), "-0.999657");  // d = -cos(2 pi 200 / 48000)
         closer.stop();
     });
     EXPECT_EQ(RunDesigner(), 0);

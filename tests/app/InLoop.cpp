@@ -20,7 +20,7 @@ void RunPendingSteps() {
     pendingSteps = nullptr;
     stepsRan = true;
     steps();
-    if (Form1) Form1->close();
+    if (window::Form1) window::Form1->close();
 }
 
 void AtApplicationStart() {

@@ -57,11 +57,11 @@ TEST(ProgramIcon, BuiltInImagesAreTheInstalledSvg) {
 TEST(ProgramIcon, TheDesignerWindowCarriesTheInstalledIcon) {
     bool looked = false;
     app_test::DuringNextRun([&looked] {
-        ASSERT_NE(Form1, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+        ASSERT_NE(window::Form1, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window::Form1));
         EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "biquad-designer");
 
-        const QIcon icon = Form1->windowIcon();
+        const QIcon icon = window::Form1->windowIcon();
         ASSERT_FALSE(icon.isNull());
         for (const int size : {16, 32, 48, 128}) {
             SCOPED_TRACE(size);

@@ -44,22 +44,22 @@ TEST(Arguments, AcceptedCommandLines) {
         for (const auto a : c.args) line += std::string(a) + " ";
         SCOPED_TRACE(line);
         const cli::Arguments a = cli::ParseArguments(c.args);
-        EXPECT_EQ(a.command, c.command) << a.error;
-        EXPECT_EQ(a.format, c.format);
-        EXPECT_EQ(a.texts, c.texts);
-        EXPECT_FALSE(a.frequenciesGiven);
+        EXPECT_EQ(a.Command, c.command) << a.Error;
+        EXPECT_EQ(a.Format, c.format);
+        EXPECT_EQ(a.Texts, c.texts);
+        EXPECT_FALSE(a.FrequenciesGiven);
     }
 }
 
 TEST(Arguments, FrequencyLists) {
     cli::Arguments a = cli::ParseArguments(Args({"--response", "--freq=10,1e3,abc", "4", "200", "200", "96000"}));
-    EXPECT_EQ(a.command, Command::Response) << a.error;
-    EXPECT_TRUE(a.frequenciesGiven);
-    EXPECT_EQ(a.frequencies, (std::vector<std::string_view>{"10", "1e3", "abc"}));
+    EXPECT_EQ(a.Command, Command::Response) << a.Error;
+    EXPECT_TRUE(a.FrequenciesGiven);
+    EXPECT_EQ(a.Frequencies, (std::vector<std::string_view>{"10", "1e3", "abc"}));
 
     a = cli::ParseArguments(Args({"--response", "4", "200", "200", "96000", "--freq", "-5"}));
-    EXPECT_EQ(a.command, Command::Response) << a.error;
-    EXPECT_EQ(a.frequencies, (std::vector<std::string_view>{"-5"}));
+    EXPECT_EQ(a.Command, Command::Response) << a.Error;
+    EXPECT_EQ(a.Frequencies, (std::vector<std::string_view>{"-5"}));
 }
 
 TEST(Arguments, StrictToleranceAndRawWords) {
@@ -80,10 +80,10 @@ TEST(Arguments, StrictToleranceAndRawWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.args[0]) + " " + std::string(c.args[1]));
         const cli::Arguments a = cli::ParseArguments(c.args);
-        EXPECT_NE(a.command, Command::UsageError) << a.error;
-        EXPECT_EQ(a.strict, c.strict);
-        EXPECT_EQ(a.toleranceDb, c.tolerance);
-        EXPECT_EQ(a.words, c.words);
+        EXPECT_NE(a.Command, Command::UsageError) << a.Error;
+        EXPECT_EQ(a.Strict, c.strict);
+        EXPECT_EQ(a.ToleranceDb, c.tolerance);
+        EXPECT_EQ(a.Words, c.words);
     }
 }
 
@@ -138,14 +138,14 @@ TEST(Arguments, ShortOptionsAbbreviationsAndFiles) {
         for (const auto a : c.args) line += std::string(a) + " ";
         SCOPED_TRACE(line);
         const cli::Arguments a = cli::ParseArguments(c.args);
-        EXPECT_EQ(a.command, c.command) << a.error;
-        EXPECT_EQ(a.format, c.format);
-        EXPECT_EQ(a.texts, c.texts);
-        EXPECT_EQ(a.files, c.files);
-        EXPECT_EQ(a.output, c.output);
-        EXPECT_EQ(a.header, c.header);
-        EXPECT_EQ(a.points, c.points);
-        EXPECT_EQ(a.frequencyFile, c.frequencyFile);
+        EXPECT_EQ(a.Command, c.command) << a.Error;
+        EXPECT_EQ(a.Format, c.format);
+        EXPECT_EQ(a.Texts, c.texts);
+        EXPECT_EQ(a.Files, c.files);
+        EXPECT_EQ(a.Output, c.output);
+        EXPECT_EQ(a.Header, c.header);
+        EXPECT_EQ(a.Points, c.points);
+        EXPECT_EQ(a.FrequencyFile, c.frequencyFile);
     }
 }
 
@@ -229,8 +229,8 @@ TEST(Arguments, UsageErrors) {
     for (const Refused& c : cases) {
         SCOPED_TRACE(std::string(c.error));
         const cli::Arguments a = cli::ParseArguments(c.args);
-        EXPECT_EQ(a.command, Command::UsageError);
-        EXPECT_EQ(a.error, c.error);
+        EXPECT_EQ(a.Command, Command::UsageError);
+        EXPECT_EQ(a.Error, c.error);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -374,6 +376,32 @@ TEST(Cli, AReadErrorKeepsTheDesignsBeforeIt) {
     EXPECT_EQ(Lines(t.out).size(), 301u);
     EXPECT_EQ(t.err, "biquad-cli: cannot read the input: Input/output error\n");
     EXPECT_TRUE(t.all.ends_with("\nerr: biquad-cli: cannot read the input: Input/output error\n"));
+}
+
+// Whatever reaches the edge ends the run with one line and the status 1, never std::terminate.
+TEST(Cli, AnyExceptionAtTheEdgeIsOneLineAndStatusOne) {
+    struct Throwing final : cli::ByteSink {
+        explicit Throwing(std::function<void()> fail) : fail(std::move(fail)) {}
+        void Write(std::string_view) override { fail(); }
+        std::function<void()> fail;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::string_view line;
+    } cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, "biquad-cli: std::bad_alloc\n"},
+        {"a fault", [] { throw filter::EOverflow(); }, "biquad-cli: Floating point overflow\n"},
+        {"no std::exception", [] { throw 42; }, "biquad-cli: an exception of no known class\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Throwing out(c.fail);
+        MemorySink err;
+        MemorySource in("");
+        EXPECT_EQ(cli::RunCli({"4", "200", "200", "96000"}, in, out, err), 1);
+        EXPECT_EQ(err.text, c.line);
+    }
 }
 
 // The messages of a batch are gathered like its output and written after it: a few writes for many

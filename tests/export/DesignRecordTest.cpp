@@ -40,6 +40,24 @@ TEST(DesignRecord, HoldsTheTextsReportsAndFaultOfARun) {
     EXPECT_EQ(r.Text(OutputField::A2Code), "0FCABB");
 }
 
+// A gain of 6000 dB makes texts of the exponent form, b2's of the longest length a text can have:
+// the record keeps each text exactly as the run emitted it.
+TEST(DesignRecord, KeepsTheLongestTextsWhole) {
+    struct Sink final : filter::OutputSink {
+        void Emit(OutputField, std::string_view text) override { texts.emplace_back(text); }
+        std::vector<std::string> texts;
+    } emitted;
+    filter::FilterState = {};
+    filter::RecalculateFilter("6000", "200", "200", "96000", emitted);
+    DesignRecord r;
+    formats::RecordDesign({"6000", "200", "200", "96000"}, r);
+    ASSERT_TRUE(r.Completed());
+    EXPECT_EQ(r.Text(OutputField::B2Text).size(), filter::DecimalTextMaxLength);
+    ASSERT_EQ(emitted.texts.size(), formats::OutputFieldCount);
+    for (std::size_t i = 0; i < formats::OutputFieldCount; ++i)
+        EXPECT_EQ(r.Text(static_cast<OutputField>(i)), emitted.texts[i]) << i;
+}
+
 TEST(DesignRecord, FaultTextsAreTheDesignersMessagesWithAFullStop) {
     struct Case {
         const char* gain;
@@ -72,12 +90,9 @@ TEST(DesignRecord, EachDesignStartsFromAZeroState) {
     EXPECT_EQ(filter::FilterState.a0, 0.0);
 }
 
-std::vector<std::string> seenByPrevious;
-void PreviousHandler(const char* text) { seenByPrevious.emplace_back(text); }
-
 TEST(DesignRecord, TheHandlerFoundStandsAgainAfterTheRun) {
-    const filter::MathErrorHandler before = filter::SetMathErrorHandler(PreviousHandler);
-    seenByPrevious.clear();
+    std::vector<std::string> seenByPrevious;
+    const filter::ScopedMathReports previous([&](std::string_view text) { seenByPrevious.emplace_back(text); });
     DesignRecord r;
     formats::RecordDesign({"+INF", "200", "200", "96000"}, r);
     EXPECT_EQ(Reports(r), std::vector<std::string>{"pow: OVERFLOW error"});
@@ -85,7 +100,6 @@ TEST(DesignRecord, TheHandlerFoundStandsAgainAfterTheRun) {
     filter::Pow(10.0, INFINITY);
     EXPECT_EQ(seenByPrevious, std::vector<std::string>{"pow: OVERFLOW error"});
     EXPECT_EQ(r.ReportCount(), 1u);
-    filter::SetMathErrorHandler(before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "filter/ValueText.h"
 #include "support/MathReports.h"
@@ -191,6 +192,42 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
             EXPECT_EQ(recorder.Reports()[0], c.report);
         }
     }
+}
+
+
+// The report handler of a run: the innermost guard receives, each guard's context is its own, and
+// the handler found stands again when a guard ends, also when its scope is left by a fault.
+TEST(ArithmeticReports, GuardsNestAndPutTheHandlerFoundBack) {
+    std::vector<std::string> outer, inner;
+    const ScopedMathReports outerReports([&](std::string_view text) { outer.emplace_back(text); });
+    Log10(0.0);
+    try {
+        const ScopedMathReports innerReports([&](std::string_view text) { inner.emplace_back(text); });
+        Sqrt(-1.0);
+        {
+            const ScopedMathReports dropped(nullptr);
+            Log10(-1.0);
+        }
+        Pow(10.0, Inf);
+        RaiseOverflow();
+    } catch (const EOverflow&) {
+    }
+    Log10(Inf);
+    EXPECT_EQ(outer, (std::vector<std::string>{"log10: SING error", "log10: OVERFLOW error"}));
+    EXPECT_EQ(inner, (std::vector<std::string>{"sqrt: DOMAIN error", "pow: OVERFLOW error"}));
+}
+
+// A handler that installs another for a while, as a box's nested loop may, keeps its own context.
+TEST(ArithmeticReports, AHandlerMayInstallAnotherWhileItRuns) {
+    std::vector<std::string> outer, inner;
+    const ScopedMathReports outerReports([&](std::string_view text) {
+        const ScopedMathReports innerReports([&](std::string_view nested) { inner.emplace_back(nested); });
+        Sqrt(-1.0);
+        outer.emplace_back(text);
+    });
+    Log10(0.0);
+    EXPECT_EQ(outer, std::vector<std::string>{"log10: SING error"});
+    EXPECT_EQ(inner, std::vector<std::string>{"sqrt: DOMAIN error"});
 }
 
 }  // namespace

@@ -188,14 +188,16 @@ TEST(Recalculation, FaultsEndTheRunWhereTheyArise) {
 }
 
 TEST(Recalculation, AReportReachesTheUserBeforeTheTextsThatFollowIt) {
-    static std::vector<std::string> events;
-    events.clear();
+    std::vector<std::string> events;
     struct EventSink : OutputSink {
+        explicit EventSink(std::vector<std::string>& events) : events(events) {}
         void Emit(OutputField, std::string_view text) override { events.emplace_back(text); }
-    } sink;
-    const MathErrorHandler previous = SetMathErrorHandler([](const char* text) { events.emplace_back(text); });
-    EXPECT_THROW(RecalculateFilter("+INF", "200", "200", "96000", sink), EInvalidOp);
-    SetMathErrorHandler(previous);
+        std::vector<std::string>& events;
+    } sink(events);
+    {
+        const ScopedMathReports reports([&](std::string_view text) { events.emplace_back(text); });
+        EXPECT_THROW(RecalculateFilter("+INF", "200", "200", "96000", sink), EInvalidOp);
+    }
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[0], "1.000000");
     EXPECT_EQ(events[1], "pow: OVERFLOW error");

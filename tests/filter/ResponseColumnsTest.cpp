@@ -29,7 +29,7 @@ using Log = std::vector<std::string>;
 template <class Evaluate>
 Log Run(std::size_t count, Evaluate evaluate) {
     test_support::MathReportRecorder recorder;
-    auto& reports = test_support::MathReportRecorder::Reports();
+    auto& reports = recorder.Reports();
     Log log;
     auto flushReports = [&] {
         for (const std::string& r : reports) log.push_back("report " + r);

@@ -242,7 +242,7 @@ Evaluation Evaluate(double (*response)(const FilterValues&, double), const Filte
     } catch (const EOverflow&) {
         e.ending = Ending::Overflow;
     }
-    e.reports = test_support::MathReportRecorder::Reports();
+    e.reports = recorder.Reports();
     return e;
 }
 

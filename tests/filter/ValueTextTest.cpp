@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -312,6 +313,24 @@ TEST(ValueTextDecimalText, FormatsSixDecimals) {
         EXPECT_EQ(text, c.text);
         EXPECT_LE(text.size(), 47u);
     }
+}
+
+// The bound every holder of a text relies on: the longest text of each binade (its largest and its
+// smallest magnitude, both signs) never exceeds it, and the longest of all reaches it.
+TEST(ValueTextDecimalText, NoTextIsLongerThanItsBound) {
+    std::size_t longest = 0;
+    for (std::uint64_t exponent = 0; exponent < 0x7FF; ++exponent) {
+        for (const std::uint64_t significand : {std::uint64_t{0}, std::uint64_t{1}, (std::uint64_t{1} << 52) - 1}) {
+            for (const std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{1} << 63}) {
+                const double x = std::bit_cast<double>(sign | exponent << 52 | significand);
+                SCOPED_TRACE(testing::Message() << std::hexfloat << x);
+                const std::size_t length = DecimalText(x).size();
+                EXPECT_LE(length, DecimalTextMaxLength);
+                longest = std::max(longest, length);
+            }
+        }
+    }
+    EXPECT_EQ(longest, 47u);
 }
 
 TEST(ValueTextDecimalText, NegativeNaNKeepsItsSign) {

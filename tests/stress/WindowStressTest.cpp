@@ -134,7 +134,7 @@ struct WindowRun {
 
 // What a recalculation of these texts emits, with no report shown.
 Outcome FreshRun(const Texts& t) {
-    const filter::MathErrorHandler handler = filter::SetMathErrorHandler(nullptr);
+    const filter::ScopedMathReports dropped(nullptr);
     TextsSink sink;
     Outcome outcome;
     try {
@@ -143,7 +143,6 @@ Outcome FreshRun(const Texts& t) {
         outcome.fault = fault.what();
         filter::InstallFpuEnvironment();
     }
-    filter::SetMathErrorHandler(handler);
     outcome.texts = std::move(sink.texts);
     return outcome;
 }
@@ -257,7 +256,7 @@ protected:
     const app::InstalledDisplays displays;
     BoxRecorder boxes;
     std::mt19937 random;
-    TForm1 form{nullptr};
+    window::TForm1 form{nullptr};
     std::vector<WindowRun> runs;
     int paints = 0;
 };

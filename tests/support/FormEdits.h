@@ -9,6 +9,8 @@
 
 namespace test_support {
 
+using window::TForm1;
+
 inline constexpr std::array<ui::TEdit* TForm1::*, 21> EditMembers = {
     &TForm1::Edit1,  &TForm1::Edit2,  &TForm1::Edit3,  &TForm1::Edit4,  &TForm1::Edit5,
     &TForm1::Edit6,  &TForm1::Edit7,  &TForm1::Edit8,  &TForm1::Edit9,  &TForm1::Edit10,

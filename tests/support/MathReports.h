@@ -2,26 +2,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filter/Arithmetic.h"
-#include "support/ScopedHook.h"
 
 namespace test_support {
 
 // Installs a recorder for the lifetime of the object; the previous handler comes back afterwards.
 class MathReportRecorder {
 public:
-    MathReportRecorder() { Reports().clear(); }
-
-    static std::vector<std::string>& Reports() {
-        static std::vector<std::string> reports;
-        return reports;
-    }
+    std::vector<std::string>& Reports() { return reports_; }
 
 private:
-    static void Record(const char* text) { Reports().emplace_back(text); }
-    ScopedHook<filter::MathErrorHandler, filter::SetMathErrorHandler> hook_{Record};
+    std::vector<std::string> reports_;
+    filter::ScopedMathReports hook_{[this](std::string_view text) { reports_.emplace_back(text); }};
 };
 
 }  // namespace test_support

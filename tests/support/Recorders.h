@@ -4,8 +4,8 @@
 //   BoxRecorder     every message-box request, in place of the modal box
 //   ShownRecorder   boxes and faults in the one order they reached the user
 //
-// Each installs its hooks for its lifetime and puts the previous ones back afterwards. The records
-// are static because the hooks are plain function pointers.
+// Each installs its hooks for its lifetime and puts the previous ones back afterwards. The widget
+// layer's hooks are plain function pointers behind setters, so the records are static.
 #pragma once
 
 #include <QCoreApplication>
@@ -17,14 +17,23 @@
 #include <utility>
 #include <vector>
 
-#include "support/ScopedHook.h"
+#include "hooks/ScopedHook.h"
 #include "ui/Dispatch.h"
 #include "ui/MessageBox.h"
 
 namespace test_support {
 
-using FaultHookScope = ScopedHook<ui::FaultHook, ui::SetFaultHook>;
-using MessageBoxScope = ScopedHook<ui::MessageBoxFunction, ui::SetMessageBoxFunction>;
+// The widget layer's two hooks as slots of the program's one guard.
+struct FaultHookSlot {
+    using Value = ui::FaultHook;
+    static Value Exchange(Value hook) { return ui::SetFaultHook(hook); }
+};
+struct MessageBoxSlot {
+    using Value = ui::MessageBoxFunction;
+    static Value Exchange(Value function) { return ui::SetMessageBoxFunction(function); }
+};
+using FaultHookScope = hooks::ScopedHook<FaultHookSlot>;
+using MessageBoxScope = hooks::ScopedHook<MessageBoxSlot>;
 
 // Runs the posted events a few times over, so that what a change invalidated is repainted and what
 // a paint deferred is shown, as between a user's keystrokes.

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     filter::InstallFpuEnvironment();
     const app::InstalledDisplays displays;
     ui::SetMessageBoxFunction(RecordBox);
-    TForm1 form(nullptr);
+    window::TForm1 form(nullptr);
     ui::TEdit* const inputs[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
     ui::TEdit* const outputs[] = {form.Edit5,  form.Edit6,  form.Edit7,  form.Edit8,  form.Edit9,  form.Edit10,
                                   form.Edit11, form.Edit12, form.Edit13, form.Edit14, form.Edit15, form.Edit16,

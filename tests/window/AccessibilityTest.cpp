@@ -38,7 +38,7 @@ protected:
 
     test_support::FaultRecorder faults;
     test_support::MathReportRecorder reports;
-    TForm1 form{nullptr};
+    window::TForm1 form{nullptr};
 };
 
 TEST_F(AccessibleWindow, EveryFieldIsNamedByItsCaption) {

@@ -73,7 +73,7 @@ protected:
 
     test_support::FaultRecorder faults;
     test_support::MathReportRecorder reports;
-    TForm1 form{nullptr};
+    window::TForm1 form{nullptr};
     int recalculations = 0;
     int paints = 0;
 };

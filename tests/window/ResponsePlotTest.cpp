@@ -50,16 +50,16 @@ using test_support::ShownRecorder;
 std::vector<std::string>& Shown() { return ShownRecorder::Log(); }
 
 // A report goes to a message box of its own, as the application shows it.
-void ReportInABox(const char* text) {
+void ReportInABox(std::string_view text) {
     ui::MessageBoxRequest request;
-    request.Text = text;
+    request.Text = std::string(text);
     ui::ShowMessageBox(request);
 }
 
 // Recorders in place of the boxes and the fault display; the reports go to boxes.
 class Recorders {
     ShownRecorder shown_;
-    test_support::ScopedHook<filter::MathErrorHandler, filter::SetMathErrorHandler> reports_{ReportInABox};
+    filter::ScopedMathReports reports_{ReportInABox};
 };
 
 // What a paint of a design with b0 = b1 = b2 = 0 shows: the log10 report, then the fault.
@@ -102,9 +102,9 @@ public:
         box.setFont(ui::WindowFont());
         box.OnPaint = [this, background](ui::TObject*) {
             if (background != nullptr) {
-                DrawResponsePlot(box.Canvas, box.width(), box.height(), *background);
+                window::DrawResponsePlot(box.Canvas, box.width(), box.height(), *background);
             } else {
-                DrawResponsePlot(box.Canvas, box.width(), box.height());
+                window::DrawResponsePlot(box.Canvas, box.width(), box.height());
             }
         };
     }
@@ -155,7 +155,7 @@ protected:
     Plot Paint() { return Render(*form.Bode); }
 
     Recorders recorders;
-    TForm1 form{nullptr};
+    window::TForm1 form{nullptr};
 };
 
 constexpr int DecadeX[] = {30, 130, 230, 330, 430};
