@@ -18,7 +18,7 @@ namespace {
 // active, as on a screen where no window manager has activated it: no caret blinks in the picture.
 // (The offscreen platform activates each window it shows, so another one takes the activation.)
 QImage DefaultWindow() {
-    TForm1 form(nullptr);
+    window::TForm1 form(nullptr);
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     QWidget other;
