@@ -223,26 +223,43 @@
       this.text = dialog.querySelector('#MessageText');
       this.pending = [];
       this.returnFocus = null;
-      dialog.addEventListener('close', () => this.next());
+      // From showModal until its close event: a closed box fires that event only in a later task,
+      // and the next box must wait for it, or the event would find that box open and skip one.
+      this.showing = false;
+      dialog.addEventListener('close', () => {
+        this.showing = false;
+        this.next();
+      });
       dialog.querySelector('#MessageOk').addEventListener('click', () => dialog.close());
     }
 
     show(messages) {
       if (messages.length === 0) return;
-      if (!this.dialog.open && this.pending.length === 0) this.returnFocus = document.activeElement;
+      if (!this.busy()) {
+        this.returnFocus = document.activeElement;
+        // Until the last box is closed and the focus is back: for whoever drives the page from
+        // outside, which must not type in between.
+        this.dialog.dataset.busy = 'true';
+      }
       this.pending.push(...messages);
-      if (!this.dialog.open) this.next();
+      if (!this.showing) this.next();
+    }
+
+    busy() {
+      return this.dialog.dataset.busy === 'true';
     }
 
     next() {
       if (this.pending.length === 0) {
         if (this.returnFocus) this.returnFocus.focus();
         this.returnFocus = null;
+        this.dialog.dataset.busy = 'false';
         return;
       }
       this.text.textContent = this.pending.shift();
       // How many boxes the page has opened, for whoever drives it from outside.
       this.dialog.dataset.opened = String(Number(this.dialog.dataset.opened || 0) + 1);
+      this.showing = true;
       this.dialog.showModal();
     }
   }
