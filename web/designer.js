@@ -1,6 +1,7 @@
 // The designer's page: the window's recalculation on every keystroke, its seventeen read-only
 // fields, its response plot and its message boxes, over the desktop's own core compiled to
-// WebAssembly (biquad-designer.js and .wasm, DesignerEntry.cpp).
+// WebAssembly (biquad-designer.js and .wasm, DesignerEntry.cpp); below the window, the analysis of
+// the section its codes make, as the same core's design record holds it.
 //
 // The plot is drawn pixel by pixel into an ImageData, with the rasterisation of the window's canvas
 // (ui/Canvas.cpp at a scale of 1): a line steps along its longer axis with its end point left out,
@@ -204,7 +205,8 @@
       }
     }
 
-    // {inputs, outputs: {Q: "1.000000", ...}, fault, reports}, the JSON of biquad-cli.
+    // {inputs, outputs: {Q: "1.000000", ...}, codes, codes_reason, fault, reports}, the JSON of
+    // biquad-cli.
     design(texts) {
       return JSON.parse(this.withTexts(texts, (args) => this.module.UTF8ToString(this.module._biquad_design(...args))));
     }
@@ -264,6 +266,36 @@
     }
   }
 
+  // ---- The coded section: what the processor runs, below the window ------------------------------
+
+  const CodesNames = ['fc_db', 'deviation_db', 'pole_radius', 'stable'];
+
+  class CodesPanel {
+    constructor(section) {
+      this.section = section;
+      this.fields = CodesNames.map((name) => document.getElementById('codes.' + name));
+      this.verdict = document.getElementById('CodesVerdict');
+      this.reason = document.getElementById('codes_reason');
+    }
+
+    // The analysis as biquad-cli's JSON gives it: `codes` (its texts; `stable` as true or false)
+    // or null, and then `codes_reason`.
+    show(codes, reason) {
+      this.fields.forEach((field, i) => (field.value = codes === null ? '' : String(codes[CodesNames[i]])));
+      const unstable = codes !== null && codes.stable === false;
+      let verdict = 'No analysis: ';
+      if (codes !== null) verdict = unstable ? 'Not stable: a pole on or outside the unit circle.' : 'Stable: both poles inside the unit circle.';
+      // The line is a live region: written only when it changes, so that typing is not read out.
+      setText(this.verdict, verdict);
+      setText(this.reason, codes === null ? reason : '');
+      this.section.classList.toggle('unstable', unstable);
+    }
+  }
+
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
   // ---- The window ----------------------------------------------------------------------------------
 
   const InputIds = ['GainDb', 'BW', 'Fc', 'Fs'];
@@ -273,6 +305,7 @@
     const inputs = InputIds.map((id) => document.getElementById(id));
     const bode = document.getElementById('Bode');
     const boxes = new MessageBoxes(document.getElementById('Messages'));
+    const codes = new CodesPanel(document.getElementById('Codes'));
     const context = bode.getContext('2d', { willReadFrequently: true });
 
     function paint() {
@@ -289,6 +322,7 @@
     function recalcFilter() {
       const design = core.design(inputs.map((input) => input.value));
       for (const [name, text] of Object.entries(design.outputs)) document.getElementById(name).value = text;
+      codes.show(design.codes, design.codes_reason);
       const messages = design.reports.concat(design.fault === null ? [] : [design.fault]);
       if (design.fault === null) messages.push(...paint());
       boxes.show(messages);
