@@ -259,8 +259,6 @@
         return;
       }
       this.text.textContent = this.pending.shift();
-      // How many boxes the page has opened, for whoever drives it from outside.
-      this.dialog.dataset.opened = String(Number(this.dialog.dataset.opened || 0) + 1);
       this.showing = true;
       this.dialog.showModal();
     }
