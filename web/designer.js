@@ -266,12 +266,11 @@
 
   // ---- The coded section: what the processor runs, below the window ------------------------------
 
-  const CodesNames = ['fc_db', 'deviation_db', 'pole_radius', 'stable'];
-
   class CodesPanel {
+    // The fields are those the page has, each named `codes.NAME` after its member of `codes`.
     constructor(section) {
       this.section = section;
-      this.fields = CodesNames.map((name) => document.getElementById('codes.' + name));
+      this.fields = Array.from(section.querySelectorAll('input[id^="codes."]'));
       this.verdict = document.getElementById('CodesVerdict');
       this.reason = document.getElementById('codes_reason');
     }
@@ -279,10 +278,12 @@
     // The analysis as biquad-cli's JSON gives it: `codes` (its texts; `stable` as true or false)
     // or null, and then `codes_reason`.
     show(codes, reason) {
-      this.fields.forEach((field, i) => (field.value = codes === null ? '' : String(codes[CodesNames[i]])));
+      for (const field of this.fields) field.value = codes === null ? '' : String(codes[field.id.slice('codes.'.length)]);
       const unstable = codes !== null && codes.stable === false;
       let verdict = 'No analysis: ';
-      if (codes !== null) verdict = unstable ? 'Not stable: a pole on or outside the unit circle.' : 'Stable: both poles inside the unit circle.';
+      if (codes !== null) {
+        verdict = unstable ? 'Not stable: a pole on or outside the unit circle.' : 'Stable: both poles inside the unit circle.';
+      }
       // The line is a live region: written only when it changes, so that typing is not read out.
       setText(this.verdict, verdict);
       setText(this.reason, codes === null ? reason : '');
