@@ -1,6 +1,7 @@
 // The designer's page: the window's recalculation on every keystroke, its seventeen read-only
 // fields, its response plot and its message boxes, over the desktop's own core compiled to
-// WebAssembly (biquad-designer.js and .wasm, DesignerEntry.cpp).
+// WebAssembly (biquad-designer.js and .wasm, DesignerEntry.cpp); below the window, the analysis of
+// the section its codes make, as the same core's design record holds it.
 //
 // The plot is drawn pixel by pixel into an ImageData, with the rasterisation of the window's canvas
 // (ui/Canvas.cpp at a scale of 1): a line steps along its longer axis with its end point left out,
@@ -204,7 +205,8 @@
       }
     }
 
-    // {inputs, outputs: {Q: "1.000000", ...}, fault, reports}, the JSON of biquad-cli.
+    // {inputs, outputs: {Q: "1.000000", ...}, codes, codes_reason, fault, reports}, the JSON of
+    // biquad-cli.
     design(texts) {
       return JSON.parse(this.withTexts(texts, (args) => this.module.UTF8ToString(this.module._biquad_design(...args))));
     }
@@ -223,28 +225,74 @@
       this.text = dialog.querySelector('#MessageText');
       this.pending = [];
       this.returnFocus = null;
-      dialog.addEventListener('close', () => this.next());
+      // From showModal until its close event: a closed box fires that event only in a later task,
+      // and the next box must wait for it, or the event would find that box open and skip one.
+      this.showing = false;
+      dialog.addEventListener('close', () => {
+        this.showing = false;
+        this.next();
+      });
       dialog.querySelector('#MessageOk').addEventListener('click', () => dialog.close());
     }
 
     show(messages) {
       if (messages.length === 0) return;
-      if (!this.dialog.open && this.pending.length === 0) this.returnFocus = document.activeElement;
+      if (!this.busy()) {
+        this.returnFocus = document.activeElement;
+        // Until the last box is closed and the focus is back: for whoever drives the page from
+        // outside, which must not type in between.
+        this.dialog.dataset.busy = 'true';
+      }
       this.pending.push(...messages);
-      if (!this.dialog.open) this.next();
+      if (!this.showing) this.next();
+    }
+
+    busy() {
+      return this.dialog.dataset.busy === 'true';
     }
 
     next() {
       if (this.pending.length === 0) {
         if (this.returnFocus) this.returnFocus.focus();
         this.returnFocus = null;
+        this.dialog.dataset.busy = 'false';
         return;
       }
       this.text.textContent = this.pending.shift();
-      // How many boxes the page has opened, for whoever drives it from outside.
-      this.dialog.dataset.opened = String(Number(this.dialog.dataset.opened || 0) + 1);
+      this.showing = true;
       this.dialog.showModal();
     }
+  }
+
+  // ---- The coded section: what the processor runs, below the window ------------------------------
+
+  class CodesPanel {
+    // The fields are those the page has, each named `codes.NAME` after its member of `codes`.
+    constructor(section) {
+      this.section = section;
+      this.fields = Array.from(section.querySelectorAll('input[id^="codes."]'));
+      this.verdict = document.getElementById('CodesVerdict');
+      this.reason = document.getElementById('codes_reason');
+    }
+
+    // The analysis as biquad-cli's JSON gives it: `codes` (its texts; `stable` as true or false)
+    // or null, and then `codes_reason`.
+    show(codes, reason) {
+      for (const field of this.fields) field.value = codes === null ? '' : String(codes[field.id.slice('codes.'.length)]);
+      const unstable = codes !== null && codes.stable === false;
+      let verdict = 'No analysis: ';
+      if (codes !== null) {
+        verdict = unstable ? 'Not stable: a pole on or outside the unit circle.' : 'Stable: both poles inside the unit circle.';
+      }
+      // The line is a live region: written only when it changes, so that typing is not read out.
+      setText(this.verdict, verdict);
+      setText(this.reason, codes === null ? reason : '');
+      this.section.classList.toggle('unstable', unstable);
+    }
+  }
+
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
   }
 
   // ---- The window ----------------------------------------------------------------------------------
@@ -256,6 +304,7 @@
     const inputs = InputIds.map((id) => document.getElementById(id));
     const bode = document.getElementById('Bode');
     const boxes = new MessageBoxes(document.getElementById('Messages'));
+    const codes = new CodesPanel(document.getElementById('Codes'));
     const context = bode.getContext('2d', { willReadFrequently: true });
 
     function paint() {
@@ -272,6 +321,7 @@
     function recalcFilter() {
       const design = core.design(inputs.map((input) => input.value));
       for (const [name, text] of Object.entries(design.outputs)) document.getElementById(name).value = text;
+      codes.show(design.codes, design.codes_reason);
       const messages = design.reports.concat(design.fault === null ? [] : [design.fault]);
       if (design.fault === null) messages.push(...paint());
       boxes.show(messages);
