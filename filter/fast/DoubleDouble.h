@@ -37,6 +37,7 @@
 #include <type_traits>
 
 #include "filter/ExtendedBits.h"
+#include "filter/UInt128.h"
 
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
@@ -211,9 +212,9 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
     const std::uint64_t hiBits = std::bit_cast<std::uint64_t>(hi);
     const int hiExponent = static_cast<int>((hiBits >> 52) & 0x7FF);
     if (hiExponent == 0 || hiExponent == 0x7FF) return false;
-    // In units of 2^(E - 64), E hi's exponent: hi is its 53-bit significand times 2^12.
-    __extension__ typedef __int128 Int128;
-    Int128 units = static_cast<Int128>((hiBits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52)) << 12;
+    // In units of 2^(E - 64), E hi's exponent: hi is its 53-bit significand times 2^12. The sum
+    // with g stays below 2^68 units, held in two 64-bit halves.
+    wide::UInt128 units = wide::ShiftLeft({0, (hiBits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52)}, 12);
     if (g != 0) {
         const std::uint64_t gBits = std::bit_cast<std::uint64_t>(g);
         const int gExponent = static_cast<int>((gBits >> 52) & 0x7FF);
@@ -222,23 +223,30 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
         const int shift = (gExponent == 0 ? 1 : gExponent) - hiExponent + 12;  // g = gSignificand 2^shift units
         if (shift < -52 || shift > 14) return false;
         if (shift < 0 && (gSignificand & ((std::uint64_t{1} << -shift) - 1)) != 0) return false;
-        const Int128 gUnits = shift >= 0 ? static_cast<Int128>(gSignificand) << shift : static_cast<Int128>(gSignificand >> -shift);
-        units += ((gBits >> 63) == (hiBits >> 63)) ? gUnits : -gUnits;
+        const wide::UInt128 gUnits = shift >= 0 ? wide::ShiftLeft({0, gSignificand}, shift)
+                                                : wide::UInt128{0, gSignificand >> -shift};
+        if ((gBits >> 63) == (hiBits >> 63)) {
+            units = units + gUnits;
+        } else if (gUnits <= units) {
+            units = units - gUnits;
+        } else {
+            return false;  // of the other sign
+        }
     }
     int exponent = hiExponent - 1023;  // of the top bit, for units in [2^64, 2^65)
-    if (units >= (static_cast<Int128>(1) << 65)) {
-        if ((units & 3) != 0) return false;
-        units >>= 2;
+    if (units.hi >= 2) {  // at least 2^65
+        if ((units.lo & 3) != 0) return false;
+        units = wide::ShiftRightJam(units, 2);  // exact: the bits shifted out are zero
         exponent += 1;
-    } else if (units >= (static_cast<Int128>(1) << 64)) {
-        if ((units & 1) != 0) return false;
-        units >>= 1;
-    } else if (units >= (static_cast<Int128>(1) << 63)) {
+    } else if (units.hi == 1) {
+        if ((units.lo & 1) != 0) return false;
+        units = wide::ShiftRightJam(units, 1);
+    } else if ((units.lo >> 63) != 0) {
         exponent -= 1;
     } else {
         return false;
     }
-    packed.significand = static_cast<std::uint64_t>(units);
+    packed.significand = units.lo;
     packed.signExponent = static_cast<std::uint16_t>(((hiBits >> 63) << 15) | static_cast<unsigned>(exponent + ExtendedBits::Bias));
     return true;
 }
