@@ -43,7 +43,9 @@
 #pragma STDC FP_CONTRACT OFF
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// i386 as well: its doubles are in SSE2 registers there, or Extended.h stops the build.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define FILTER_FMA_BY_CPU 1
 #define FILTER_WITH_FMA __attribute__((target("fma")))
 #else
 #define FILTER_WITH_FMA
@@ -52,7 +54,7 @@
 namespace filter::dd {
 
 // Doubles that are IEEE binary64 and evaluated in it (not in wider registers, as the x87 does),
-// and a fused multiply-add in hardware: on x86-64 the FMA extension, asked of the processor; the
+// and a fused multiply-add in hardware: on x86 the FMA extension, asked of the processor; the
 // other 64-bit targets this program builds for (aarch64, riscv64 with its D extension, ppc64le)
 // always have one. Elsewhere __builtin_fma would be the library's software emulation: correct, but
 // slower than the extended evaluation it would stand in for.
@@ -60,7 +62,7 @@ inline bool FastPathsAvailable() {
     if constexpr (!std::numeric_limits<double>::is_iec559 || FLT_EVAL_METHOD != 0) {
         return false;
     } else {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(FILTER_FMA_BY_CPU)
         static const bool available = __builtin_cpu_supports("fma");
         return available;
 #elif defined(__aarch64__) || defined(__powerpc64__) || (defined(__riscv_flen) && __riscv_flen >= 64)
