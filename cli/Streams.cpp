@@ -33,7 +33,7 @@ void FdSink::Write(std::string_view bytes) {
 }
 
 FileSource::FileSource(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(path) {
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + Quoted(path));
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + QuotedName(path));
 }
 
 FileSource::~FileSource() { ::close(fd_); }
@@ -42,7 +42,7 @@ std::size_t FileSource::Read(char* buffer, std::size_t capacity) {
     while (true) {
         const ssize_t n = ::read(fd_, buffer, capacity);
         if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "cannot read " + Quoted(path_));
+        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "cannot read " + QuotedName(path_));
     }
 }
 
@@ -111,7 +111,7 @@ void ReplacingFile::Fail(int error) {
         ReleasePendingFile();
         fd_ = -1;
     }
-    throw std::system_error(error, std::generic_category(), "cannot write " + Quoted(path_));
+    throw std::system_error(error, std::generic_category(), "cannot write " + QuotedName(path_));
 }
 
 void ReplacingFile::Write(std::string_view bytes) {
@@ -131,14 +131,14 @@ void ReplacingFile::Commit() {
         fd_ = -1;
         ::unlink(temporary_.c_str());
         ReleasePendingFile();
-        throw std::system_error(error, std::generic_category(), "cannot write " + Quoted(path_));
+        throw std::system_error(error, std::generic_category(), "cannot write " + QuotedName(path_));
     }
     fd_ = -1;
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary_.c_str());
         ReleasePendingFile();
-        throw std::system_error(error, std::generic_category(), "cannot write " + Quoted(path_));
+        throw std::system_error(error, std::generic_category(), "cannot write " + QuotedName(path_));
     }
     ReleasePendingFile();
 }

@@ -346,9 +346,11 @@ TEST(Cli, OutputReplacesTheFileWhole) {
     EXPECT_EQ(faulted.RunOwned({"--output=" + file, "-ftsv", "+INF", "200", "200", "96000"}), 1);
     EXPECT_TRUE(ReadFile(file).starts_with("Q\t1.000000\n"));
 
+    // The message names the file whole, however long its name.
+    const std::string nowherePath = dir + "/no/such/dir/" + std::string(50, 'n') + ".h";
     Transcript nowhere;
-    EXPECT_EQ(nowhere.RunOwned({"-o", dir + "/no/such/dir", "4", "200", "200", "96000"}), 1);
-    EXPECT_EQ(nowhere.err, "biquad-cli: cannot write '" + dir + "/no/such/dir': No such file or directory\n");
+    EXPECT_EQ(nowhere.RunOwned({"-o", nowherePath, "4", "200", "200", "96000"}), 1);
+    EXPECT_EQ(nowhere.err, "biquad-cli: cannot write '" + nowherePath + "': No such file or directory\n");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"section.h"});
     std::filesystem::remove_all(dir);
 }
