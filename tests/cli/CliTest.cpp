@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -261,10 +262,15 @@ TEST(Cli, ResponseAtLogSpacedPoints) {
     EXPECT_EQ(one.out, "9.120108\t0.013661\t0.013585\n");
 }
 
+// A new folder of its own (with std::filesystem: there is no mkdtemp on Windows).
 std::string TemporaryDirectory() {
-    std::string path = testing::TempDir() + "biquad-cli-XXXXXX";
-    if (!mkdtemp(path.data())) ADD_FAILURE() << "mkdtemp";
-    return path;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = testing::TempDir() + "biquad-cli-" + std::to_string(random());
+        if (std::filesystem::create_directory(path)) return path;
+    }
+    ADD_FAILURE() << "no new folder in " << testing::TempDir();
+    return testing::TempDir();
 }
 
 void WriteFile(const std::string& path, std::string_view text) {
@@ -278,7 +284,7 @@ std::string ReadFile(const std::string& path) {
 
 std::vector<std::string> Entries(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
