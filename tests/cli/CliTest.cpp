@@ -330,6 +330,14 @@ TEST(Cli, BatchOfFiles) {
     EXPECT_EQ(header.Run({"--batch", "--strict"}, "gain,bandwidth,centre,rate\n4,200,200,96000\n"), 0);
     EXPECT_EQ(Lines(header.out).size(), 2u);
     EXPECT_TRUE(header.out.starts_with("GainDb\tBW\t"));
+
+    // A file is read as its bytes: CR LF as a line's end, and a Ctrl-Z (which ends a file read in
+    // Windows' text mode) as any other malformed line.
+    WriteFile(dir + "/z.csv", "4,200,200,96000\r\n\x1a\r\n-6,1000,1000,48000\r\n");
+    Transcript bytes;
+    EXPECT_EQ(bytes.RunOwned({"--batch", "--no-header", dir + "/z.csv"}), 1);
+    EXPECT_EQ(Lines(bytes.out).size(), 2u);
+    EXPECT_EQ(bytes.err, dir + "/z.csv: line 2: 1 field, expected 4 separated by tabs or commas; skipped\n");
     std::filesystem::remove_all(dir);
 }
 
