@@ -68,7 +68,8 @@ private:
 // A file replaced whole, never left half-written: the bytes go to a new file beside it (the same
 // directory, so that the rename cannot cross file systems), which Commit() renames over it. A
 // failure, a destruction without Commit() and the signals that end a process (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, SIGPIPE) remove the new file and leave the old one as it was. One at a time.
+// SIGHUP, SIGQUIT, SIGPIPE; on Windows Ctrl+C, Ctrl+Break and closing the console) remove the new
+// file and leave the old one as it was. One at a time.
 class ReplacingFile final : public ByteSink {
 public:
     // Throws std::system_error ("cannot write 'NAME': ...") when the new file cannot be made.

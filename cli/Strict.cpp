@@ -41,14 +41,21 @@ constexpr std::string_view InputNames[] = {"GainDb", "BW", "Fc", "Fs"};
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t Longest = 40;
+namespace {
+
+std::string QuotedPrefix(std::string_view text, std::size_t longest) {
     std::string quoted = "'";
-    for (const char c : text.substr(0, Longest))
+    for (const char c : text.substr(0, longest))
         quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-    quoted += text.size() > Longest ? "'..." : "'";
+    quoted += text.size() > longest ? "'..." : "'";
     return quoted;
 }
+
+}  // namespace
+
+std::string Quoted(std::string_view text) { return QuotedPrefix(text, 40); }
+
+std::string QuotedName(std::string_view name) { return QuotedPrefix(name, name.size()); }
 
 bool IsNumberText(std::string_view text) {
     std::size_t begin = 0;

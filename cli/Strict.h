@@ -30,4 +30,8 @@ bool CheckStrict(const formats::DesignRecord& record, double toleranceDb, std::s
 // characters shown as '?', and "..." when it was longer.
 std::string Quoted(std::string_view text);
 
+// A file's name quoted in a message: whole, since a shortened one names no file (Windows' temporary
+// folders alone are longer than 40 characters); control characters shown as '?'.
+std::string QuotedName(std::string_view name);
+
 }  // namespace cli

@@ -33,13 +33,26 @@
 #include <cstdlib>
 
 #include "filter/MultiPrecisionConstants.h"
+#include "filter/UInt128.h"
 
 namespace filter::cr::mp {
 
 namespace {
 
 using U64 = std::uint64_t;
-__extension__ typedef unsigned __int128 U128;
+// Two-limb intermediates: one instruction each where the compiler has a 128-bit type, 32-bit
+// pieces where it has not (i386), the same bits either way.
+using wide::UInt128;
+
+UInt128 Wide(U64 v) { return {0, v}; }
+
+// n / d for n.hi < d and any d != 0: wide::Divide wants its divisor's top bit set, so both are
+// shifted left first, which leaves the quotient as it is and the remainder shifted.
+wide::QuotientRemainder DivideWide(UInt128 n, U64 d) {
+    const int s = std::countl_zero(d);
+    const wide::QuotientRemainder qr = wide::Divide(wide::ShiftLeft(n, s), d << s);
+    return {qr.quotient, qr.remainder >> s};
+}
 
 static_assert(constants::FractionLimbs >= MaxFractionLimbs + 1);
 static_assert(constants::TwoOverPiLimbs >= MaxFractionLimbs + 2);
@@ -97,9 +110,9 @@ Fixed Add(const Fixed& a, const Fixed& b) {
     Fixed r = Zero(a.n);
     U64 carry = 0;
     for (int i = 0; i <= a.n; ++i) {
-        const U128 s = static_cast<U128>(a.limb[i]) + b.limb[i] + carry;
-        r.limb[i] = static_cast<U64>(s);
-        carry = static_cast<U64>(s >> 64);
+        const UInt128 s = Wide(a.limb[i]) + Wide(b.limb[i]) + Wide(carry);
+        r.limb[i] = s.lo;
+        carry = s.hi;
     }
     if (carry != 0) Broken("a sum left the integer limb");
     return r;
@@ -126,9 +139,9 @@ Fixed Mul(const Fixed& a, const Fixed& b) {
     for (int i = 0; i <= n; ++i) {
         U64 carry = 0;
         for (int j = 0; j <= n; ++j) {
-            const U128 t = static_cast<U128>(a.limb[i]) * b.limb[j] + p[i + j] + carry;
-            p[i + j] = static_cast<U64>(t);
-            carry = static_cast<U64>(t >> 64);
+            const UInt128 t = wide::Multiply(a.limb[i], b.limb[j]) + Wide(p[i + j]) + Wide(carry);
+            p[i + j] = t.lo;
+            carry = t.hi;
         }
         p[i + n + 1] = carry;
     }
@@ -143,9 +156,9 @@ Fixed MulSmall(const Fixed& a, U64 m) {
     Fixed r = Zero(a.n);
     U64 carry = 0;
     for (int i = 0; i <= a.n; ++i) {
-        const U128 t = static_cast<U128>(a.limb[i]) * m + carry;
-        r.limb[i] = static_cast<U64>(t);
-        carry = static_cast<U64>(t >> 64);
+        const UInt128 t = wide::Multiply(a.limb[i], m) + Wide(carry);
+        r.limb[i] = t.lo;
+        carry = t.hi;
     }
     if (carry != 0) Broken("a multiple left the integer limb");
     return r;
@@ -156,9 +169,9 @@ Fixed DivSmall(const Fixed& a, U64 d) {
     Fixed r = Zero(a.n);
     U64 remainder = 0;
     for (int i = a.n; i >= 0; --i) {
-        const U128 current = (static_cast<U128>(remainder) << 64) | a.limb[i];
-        r.limb[i] = static_cast<U64>(current / d);
-        remainder = static_cast<U64>(current % d);
+        const wide::QuotientRemainder qr = DivideWide({remainder, a.limb[i]}, d);
+        r.limb[i] = qr.quotient;
+        remainder = qr.remainder;
     }
     return r;
 }
@@ -314,9 +327,9 @@ Approximation Log10(double x, int n) {
         Fixed z = Zero(n);
         U64 remainder = numerator << s;
         for (int i = n - 1; i >= 0; --i) {
-            const U128 current = static_cast<U128>(remainder) << 64;
-            z.limb[i] = static_cast<U64>(current / denominator);
-            remainder = static_cast<U64>(current % denominator);
+            const wide::QuotientRemainder qr = DivideWide({remainder, 0}, denominator);
+            z.limb[i] = qr.quotient;
+            remainder = qr.remainder;
         }
         const U64 zError = 1;
         const Fixed u = ShiftRight(Mul(z, z), 2 * s);  // z^2 <= 0.0295

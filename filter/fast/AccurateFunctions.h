@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "filter/MultiPrecisionConstants.h"
+#include "filter/UInt128.h"
 #include "filter/fast/DoubleDouble.h"
 #include "filter/fast/Tables.h"
 
@@ -186,21 +187,20 @@ struct ReducedByQuadrant {
 };
 
 FILTER_WITH_FMA inline bool ReduceLarge(double x, ReducedByQuadrant& reduced) {
-    __extension__ typedef unsigned __int128 U128;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     const std::uint64_t m = (bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52);
     const int s = 1075 - static_cast<int>((bits >> 52) & 0x7FF);  // |x| = m 2^-s, 0 <= s <= 40
     using cr::mp::constants::TwoOverPi;
     constexpr int Top = cr::mp::constants::TwoOverPiLimbs - 1;  // the first fraction limb
     // m (c2 2^-64 + c1 2^-128 + c0 2^-192) as p3 p2 p1 p0, units of 2^-192.
-    const U128 a0 = static_cast<U128>(m) * TwoOverPi[Top - 2];
-    const U128 a1 = static_cast<U128>(m) * TwoOverPi[Top - 1];
-    const U128 a2 = static_cast<U128>(m) * TwoOverPi[Top];
-    const U128 t1 = (a0 >> 64) + static_cast<std::uint64_t>(a1);
-    const U128 t2 = (t1 >> 64) + (a1 >> 64) + static_cast<std::uint64_t>(a2);
-    const std::uint64_t p0 = static_cast<std::uint64_t>(a0), p1 = static_cast<std::uint64_t>(t1);
-    const std::uint64_t p2 = static_cast<std::uint64_t>(t2);
-    const std::uint64_t p3 = static_cast<std::uint64_t>((t2 >> 64) + (a2 >> 64));
+    const wide::UInt128 a0 = wide::Multiply(m, TwoOverPi[Top - 2]);
+    const wide::UInt128 a1 = wide::Multiply(m, TwoOverPi[Top - 1]);
+    const wide::UInt128 a2 = wide::Multiply(m, TwoOverPi[Top]);
+    const wide::UInt128 t1 = wide::UInt128{0, a0.hi} + wide::UInt128{0, a1.lo};
+    const wide::UInt128 t2 = wide::UInt128{0, t1.hi} + wide::UInt128{0, a1.hi} + wide::UInt128{0, a2.lo};
+    const std::uint64_t p0 = a0.lo, p1 = t1.lo;
+    const std::uint64_t p2 = t2.lo;
+    const std::uint64_t p3 = t2.hi + a2.hi;
     // |x| 2/pi = (p3 p2 p1 p0) 2^(-192 - s): K = p3 >> s, and the fraction's three limbs from 2^-1 down.
     std::uint64_t k = s == 0 ? p3 : p3 >> s;
     std::uint64_t f0 = s == 0 ? p2 : (p3 << (64 - s)) | (p2 >> s);

@@ -37,12 +37,15 @@
 #include <type_traits>
 
 #include "filter/ExtendedBits.h"
+#include "filter/UInt128.h"
 
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// i386 as well: its doubles are in SSE2 registers there, or Extended.h stops the build.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define FILTER_FMA_BY_CPU 1
 #define FILTER_WITH_FMA __attribute__((target("fma")))
 #else
 #define FILTER_WITH_FMA
@@ -51,7 +54,7 @@
 namespace filter::dd {
 
 // Doubles that are IEEE binary64 and evaluated in it (not in wider registers, as the x87 does),
-// and a fused multiply-add in hardware: on x86-64 the FMA extension, asked of the processor; the
+// and a fused multiply-add in hardware: on x86 the FMA extension, asked of the processor; the
 // other 64-bit targets this program builds for (aarch64, riscv64 with its D extension, ppc64le)
 // always have one. Elsewhere __builtin_fma would be the library's software emulation: correct, but
 // slower than the extended evaluation it would stand in for.
@@ -59,7 +62,7 @@ inline bool FastPathsAvailable() {
     if constexpr (!std::numeric_limits<double>::is_iec559 || FLT_EVAL_METHOD != 0) {
         return false;
     } else {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(FILTER_FMA_BY_CPU)
         static const bool available = __builtin_cpu_supports("fma");
         return available;
 #elif defined(__aarch64__) || defined(__powerpc64__) || (defined(__riscv_flen) && __riscv_flen >= 64)
@@ -211,9 +214,9 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
     const std::uint64_t hiBits = std::bit_cast<std::uint64_t>(hi);
     const int hiExponent = static_cast<int>((hiBits >> 52) & 0x7FF);
     if (hiExponent == 0 || hiExponent == 0x7FF) return false;
-    // In units of 2^(E - 64), E hi's exponent: hi is its 53-bit significand times 2^12.
-    __extension__ typedef __int128 Int128;
-    Int128 units = static_cast<Int128>((hiBits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52)) << 12;
+    // In units of 2^(E - 64), E hi's exponent: hi is its 53-bit significand times 2^12. The sum
+    // with g stays below 2^68 units, held in two 64-bit halves.
+    wide::UInt128 units = wide::ShiftLeft({0, (hiBits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52)}, 12);
     if (g != 0) {
         const std::uint64_t gBits = std::bit_cast<std::uint64_t>(g);
         const int gExponent = static_cast<int>((gBits >> 52) & 0x7FF);
@@ -222,23 +225,30 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
         const int shift = (gExponent == 0 ? 1 : gExponent) - hiExponent + 12;  // g = gSignificand 2^shift units
         if (shift < -52 || shift > 14) return false;
         if (shift < 0 && (gSignificand & ((std::uint64_t{1} << -shift) - 1)) != 0) return false;
-        const Int128 gUnits = shift >= 0 ? static_cast<Int128>(gSignificand) << shift : static_cast<Int128>(gSignificand >> -shift);
-        units += ((gBits >> 63) == (hiBits >> 63)) ? gUnits : -gUnits;
+        const wide::UInt128 gUnits = shift >= 0 ? wide::ShiftLeft({0, gSignificand}, shift)
+                                                : wide::UInt128{0, gSignificand >> -shift};
+        if ((gBits >> 63) == (hiBits >> 63)) {
+            units = units + gUnits;
+        } else if (gUnits <= units) {
+            units = units - gUnits;
+        } else {
+            return false;  // of the other sign
+        }
     }
     int exponent = hiExponent - 1023;  // of the top bit, for units in [2^64, 2^65)
-    if (units >= (static_cast<Int128>(1) << 65)) {
-        if ((units & 3) != 0) return false;
-        units >>= 2;
+    if (units.hi >= 2) {  // at least 2^65
+        if ((units.lo & 3) != 0) return false;
+        units = wide::ShiftRightJam(units, 2);  // exact: the bits shifted out are zero
         exponent += 1;
-    } else if (units >= (static_cast<Int128>(1) << 64)) {
-        if ((units & 1) != 0) return false;
-        units >>= 1;
-    } else if (units >= (static_cast<Int128>(1) << 63)) {
+    } else if (units.hi == 1) {
+        if ((units.lo & 1) != 0) return false;
+        units = wide::ShiftRightJam(units, 1);
+    } else if ((units.lo >> 63) != 0) {
         exponent -= 1;
     } else {
         return false;
     }
-    packed.significand = static_cast<std::uint64_t>(units);
+    packed.significand = units.lo;
     packed.signExponent = static_cast<std::uint16_t>(((hiBits >> 63) << 15) | static_cast<unsigned>(exponent + ExtendedBits::Bias));
     return true;
 }

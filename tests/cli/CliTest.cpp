@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -263,10 +264,15 @@ TEST(Cli, ResponseAtLogSpacedPoints) {
     EXPECT_EQ(one.out, "9.120108\t0.013661\t0.013585\n");
 }
 
+// A new folder of its own (with std::filesystem: there is no mkdtemp on Windows).
 std::string TemporaryDirectory() {
-    std::string path = testing::TempDir() + "biquad-cli-XXXXXX";
-    if (!mkdtemp(path.data())) ADD_FAILURE() << "mkdtemp";
-    return path;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = testing::TempDir() + "biquad-cli-" + std::to_string(random());
+        if (std::filesystem::create_directory(path)) return path;
+    }
+    ADD_FAILURE() << "no new folder in " << testing::TempDir();
+    return testing::TempDir();
 }
 
 void WriteFile(const std::string& path, std::string_view text) {
@@ -280,7 +286,7 @@ std::string ReadFile(const std::string& path) {
 
 std::vector<std::string> Entries(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -326,6 +332,14 @@ TEST(Cli, BatchOfFiles) {
     EXPECT_EQ(header.Run({"--batch", "--strict"}, "gain,bandwidth,centre,rate\n4,200,200,96000\n"), 0);
     EXPECT_EQ(Lines(header.out).size(), 2u);
     EXPECT_TRUE(header.out.starts_with("GainDb\tBW\t"));
+
+    // A file is read as its bytes: CR LF as a line's end, and a Ctrl-Z (which ends a file read in
+    // Windows' text mode) as any other malformed line.
+    WriteFile(dir + "/z.csv", "4,200,200,96000\r\n\x1a\r\n-6,1000,1000,48000\r\n");
+    Transcript bytes;
+    EXPECT_EQ(bytes.RunOwned({"--batch", "--no-header", dir + "/z.csv"}), 1);
+    EXPECT_EQ(Lines(bytes.out).size(), 2u);
+    EXPECT_EQ(bytes.err, dir + "/z.csv: line 2: 1 field, expected 4 separated by tabs or commas; skipped\n");
     std::filesystem::remove_all(dir);
 }
 
@@ -348,9 +362,11 @@ TEST(Cli, OutputReplacesTheFileWhole) {
     EXPECT_EQ(faulted.RunOwned({"--output=" + file, "-ftsv", "+INF", "200", "200", "96000"}), 1);
     EXPECT_TRUE(ReadFile(file).starts_with("Q\t1.000000\n"));
 
+    // The message names the file whole, however long its name.
+    const std::string nowherePath = dir + "/no/such/dir/" + std::string(50, 'n') + ".h";
     Transcript nowhere;
-    EXPECT_EQ(nowhere.RunOwned({"-o", dir + "/no/such/dir", "4", "200", "200", "96000"}), 1);
-    EXPECT_EQ(nowhere.err, "biquad-cli: cannot write '" + dir + "/no/such/dir': No such file or directory\n");
+    EXPECT_EQ(nowhere.RunOwned({"-o", nowherePath, "4", "200", "200", "96000"}), 1);
+    EXPECT_EQ(nowhere.err, "biquad-cli: cannot write '" + nowherePath + "': No such file or directory\n");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"section.h"});
     std::filesystem::remove_all(dir);
 }
