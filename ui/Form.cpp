@@ -163,16 +163,19 @@ void TForm::showEvent(QShowEvent* event) {
 // faulted recalculation, which leaves the plot unpainted, the two differ). So every exposure and
 // every restoring repaints the window.
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    if (watched == windowHandle()) {
+        // Until it is centred in its frame, any event of the window may be the first one after
+        // the window manager told the frame's size (that news itself comes as no event).
         CentreOnceTheFrameIsKnown();
-        update();
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) update();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 // A window manager frames the window once it is mapped, and tells its frame's size a moment later,
 // sometimes after the first exposure; before, the client area was centred instead of the outer
-// frame. So the first exposure or activation after the frame is known centres it once more.
+// frame. So the first event of the window, or activation, after the frame is known centres it
+// once more (the caret's blinking alone brings such events).
 // Without a window manager the frame never differs from the client area and nothing moves.
 void TForm::CentreOnceTheFrameIsKnown() {
     if (!centreWhenExposed_ || !isVisible()) return;
