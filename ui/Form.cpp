@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <stdexcept>
@@ -153,6 +154,17 @@ void TForm::showEvent(QShowEvent* event) {
     if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
         centreWhenExposed_ = true;
+        // Should no event of the window follow the frame's news, look again now and then, for a
+        // while: about two seconds, far longer than any window manager takes to frame a window.
+        auto* look = new QTimer(this);
+        look->setInterval(50);
+        QObject::connect(look, &QTimer::timeout, this, [this, look, left = 40]() mutable {
+            CentreOnceTheFrameIsKnown();
+            if (centreWhenExposed_ && --left > 0) return;
+            look->stop();
+            look->deleteLater();
+        });
+        look->start();
     }
     CentreOnScreen();
     FocusFirstTabStop();
