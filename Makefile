@@ -72,12 +72,13 @@ cross:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$(if $(filter mingw,$(ARCH)),mingw-w64,$(ARCH)).cmake \
 	  -DBIQUAD_WITH_GUI=OFF -DBIQUAD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
-	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS) $(CROSS_CTEST_FLAGS)
 
-# The aarch64 build's whole suite under qemu-user, the digest of the generated designs included: the
-# same bits as the x86-64 build, or make test fails.
+# The aarch64 build's suite under qemu-user: the filter suite, the references and the CLI tests must
+# give the x86-64 build's bits, or make test fails. The digest of the 200,000 generated designs
+# takes qemu over a quarter of an hour, so it is left to `make cross ARCH=aarch64`.
 test-cross-aarch64:
-	$(MAKE) --no-print-directory cross ARCH=aarch64
+	$(MAKE) --no-print-directory cross ARCH=aarch64 CROSS_CTEST_FLAGS="-E ^Digest\\."
 
 # The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
 package: build
