@@ -21,8 +21,9 @@
   const clBlue = [0, 0, 255];
   const clRed = [255, 0, 0];
 
-  // Faces with about the metrics of "MS Sans Serif" at 11 pixels, as the window picks them.
-  const PlotFont = '11px "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans Condensed", "DejaVu Sans", sans-serif';
+  // The window's own face at its size (the page's style sheet brings it in). A canvas draws with
+  // whatever face is there when it draws, so the page starts once the face has loaded.
+  const PlotFont = '11px "Biquad Designer Sans", sans-serif';
   const TextHeight = 13;
 
   // ---- The canvas: the drawing calls of the window's TCanvas ---------------------------------------
@@ -344,7 +345,9 @@
   }
 
   const settings = window.biquadDesignerWasm === undefined ? {} : { wasmBinary: wasmBytes() };
-  BiquadDesignerModule(settings).then(start, (error) => {
+  // A face that fails to load leaves the fallback, which is no reason not to start.
+  const faceLoaded = document.fonts.load(PlotFont).catch(() => []);
+  BiquadDesignerModule(settings).then((module) => faceLoaded.then(() => start(module)), (error) => {
     document.body.dataset.ready = 'failed';
     const boxes = new MessageBoxes(document.getElementById('Messages'));
     boxes.show(['The designer could not start in this browser: ' + error]);

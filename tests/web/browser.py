@@ -17,7 +17,7 @@ from selenium.webdriver.chrome.service import Service
 
 # What a static server of the page sends: scripts only from the page's own origin and WebAssembly
 # compiled from them, no inline script or style, nothing fetched from anywhere else.
-CONTENT_SECURITY_POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
+CONTENT_SECURITY_POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; font-src 'self'; "
                            "connect-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'; "
                            "frame-ancestors 'none'")
 
