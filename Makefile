@@ -1,6 +1,7 @@
 # The user's commands. Each installs what is missing first (scripts/install-deps).
 #   make run     build and start the designer (needs no test packages)
-#   make test    build everything and run every test (normal and sanitized builds)
+#   make test    build everything and run every test (normal and sanitized builds), build the
+#                whole tree with clang too, and run the aarch64 and browser legs
 #   make package build the Debian package and print its path
 #   make bench   build and run the benchmarks
 #   make fuzz    build the libFuzzer targets and run each for FUZZ_SECONDS (60 by default)
@@ -11,6 +12,7 @@
 #                build-cross-ARCH and run the tests under qemu-user (wine for mingw)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
@@ -24,8 +26,8 @@ CROSS_BUILD ?= build-cross-$(ARCH)
 SHIPPED_BUILD = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIQUAD_HARDENING=ON
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(SHIPPED_BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all deps test-deps build run test test-normal test-asan test-cross-aarch64 cross package bench \
-        fuzz web web-test clean
+.PHONY: all deps test-deps build run test test-normal test-asan test-clang test-cross-aarch64 cross \
+        package bench fuzz web web-test clean
 
 all: build
 
@@ -59,10 +61,24 @@ test-asan: test-deps $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# clang's build of the whole tree, tests included, where a warning in the program's own code fails
+# the build (-Wsign-conversion among them; warnings in tests/ and fuzz/ are only shown). It
+# optimises as the shipped build does but without debug information, which takes most of the time
+# of a build, and runs only the tests that hold the bits to the GCC build's: the filter suite, the
+# references and the digest.
+test-clang: test-deps
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DBIQUAD_TESTS=ON \
+	  -DBIQUAD_WARNINGS_AS_ERRORS=ON $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -L same-bits
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -R '^(SoftExtended\.)?Reference\.'
+
 # One after the other, so the builds do not compete for the cores.
 test:
 	$(MAKE) --no-print-directory test-normal
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-clang
 	$(MAKE) --no-print-directory test-cross-aarch64
 	$(MAKE) --no-print-directory web-test
 
@@ -117,4 +133,4 @@ web-test: test-deps
 	JOBS=$(JOBS) tests/web/run-tests $(BUILD)/cli/biquad-cli $(WEB_BUILD) $(DESIGNS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD) fuzz-out $(WEB_BUILD) build-cross-*
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-bench $(FUZZ_BUILD) fuzz-out $(WEB_BUILD) build-cross-*

@@ -29,6 +29,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,14 +76,14 @@ Fixed Zero(int n) {
 
 Fixed Whole(U64 v, int n) {
     Fixed f = Zero(n);
-    f.limb[n] = v;
+    f.Limb(n) = v;
     return f;
 }
 
 // The top n fraction limbs and the integer limb of a constant listed with `listed` fraction limbs.
 Fixed Constant(const U64* c, int listed, int n) {
     Fixed f = Zero(n);
-    for (int i = 0; i <= n; ++i) f.limb[i] = c[listed - n + i];
+    for (int i = 0; i <= n; ++i) f.Limb(i) = c[listed - n + i];
     return f;
 }
 
@@ -90,13 +91,13 @@ Fixed Constant(const U64* c, int n) { return Constant(c, constants::FractionLimb
 
 bool IsZero(const Fixed& a) {
     for (int i = 0; i <= a.n; ++i)
-        if (a.limb[i] != 0) return false;
+        if (a.Limb(i) != 0) return false;
     return true;
 }
 
 int Compare(const Fixed& a, const Fixed& b) {
     for (int i = a.n; i >= 0; --i) {
-        if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
+        if (a.Limb(i) != b.Limb(i)) return a.Limb(i) < b.Limb(i) ? -1 : 1;
     }
     return 0;
 }
@@ -110,8 +111,8 @@ Fixed Add(const Fixed& a, const Fixed& b) {
     Fixed r = Zero(a.n);
     U64 carry = 0;
     for (int i = 0; i <= a.n; ++i) {
-        const UInt128 s = Wide(a.limb[i]) + Wide(b.limb[i]) + Wide(carry);
-        r.limb[i] = s.lo;
+        const UInt128 s = Wide(a.Limb(i)) + Wide(b.Limb(i)) + Wide(carry);
+        r.Limb(i) = s.lo;
         carry = s.hi;
     }
     if (carry != 0) Broken("a sum left the integer limb");
@@ -123,9 +124,9 @@ Fixed Sub(const Fixed& a, const Fixed& b) {
     Fixed r = Zero(a.n);
     U64 borrow = 0;
     for (int i = 0; i <= a.n; ++i) {
-        const U64 d = a.limb[i] - b.limb[i];
-        const U64 next = (a.limb[i] < b.limb[i]) || (d < borrow) ? 1 : 0;
-        r.limb[i] = d - borrow;
+        const U64 d = a.Limb(i) - b.Limb(i);
+        const U64 next = (a.Limb(i) < b.Limb(i)) || (d < borrow) ? 1 : 0;
+        r.Limb(i) = d - borrow;
         borrow = next;
     }
     if (borrow != 0) Broken("a difference went below zero");
@@ -134,11 +135,11 @@ Fixed Sub(const Fixed& a, const Fixed& b) {
 
 // a b truncated to n fraction limbs.
 Fixed Mul(const Fixed& a, const Fixed& b) {
-    const int n = a.n;
+    const auto n = static_cast<std::size_t>(a.n);
     std::array<U64, 2 * (MaxFractionLimbs + 3) + 2> p{};
-    for (int i = 0; i <= n; ++i) {
+    for (std::size_t i = 0; i <= n; ++i) {
         U64 carry = 0;
-        for (int j = 0; j <= n; ++j) {
+        for (std::size_t j = 0; j <= n; ++j) {
             const UInt128 t = wide::Multiply(a.limb[i], b.limb[j]) + Wide(p[i + j]) + Wide(carry);
             p[i + j] = t.lo;
             carry = t.hi;
@@ -146,8 +147,8 @@ Fixed Mul(const Fixed& a, const Fixed& b) {
         p[i + n + 1] = carry;
     }
     if (p[2 * n + 1] != 0) Broken("a product left the integer limb");
-    Fixed r = Zero(n);
-    for (int k = 0; k <= n; ++k) r.limb[k] = p[k + n];
+    Fixed r = Zero(a.n);
+    for (std::size_t k = 0; k <= n; ++k) r.limb[k] = p[k + n];
     return r;
 }
 
@@ -156,8 +157,8 @@ Fixed MulSmall(const Fixed& a, U64 m) {
     Fixed r = Zero(a.n);
     U64 carry = 0;
     for (int i = 0; i <= a.n; ++i) {
-        const UInt128 t = wide::Multiply(a.limb[i], m) + Wide(carry);
-        r.limb[i] = t.lo;
+        const UInt128 t = wide::Multiply(a.Limb(i), m) + Wide(carry);
+        r.Limb(i) = t.lo;
         carry = t.hi;
     }
     if (carry != 0) Broken("a multiple left the integer limb");
@@ -169,8 +170,8 @@ Fixed DivSmall(const Fixed& a, U64 d) {
     Fixed r = Zero(a.n);
     U64 remainder = 0;
     for (int i = a.n; i >= 0; --i) {
-        const wide::QuotientRemainder qr = DivideWide({remainder, a.limb[i]}, d);
-        r.limb[i] = qr.quotient;
+        const wide::QuotientRemainder qr = DivideWide({remainder, a.Limb(i)}, d);
+        r.Limb(i) = qr.quotient;
         remainder = qr.remainder;
     }
     return r;
@@ -181,9 +182,9 @@ Fixed ShiftRight(const Fixed& a, int s) {
     Fixed r = Zero(a.n);
     const int limbs = s / 64, bits = s % 64;
     for (int i = 0; i + limbs <= a.n; ++i) {
-        const U64 low = a.limb[i + limbs];
-        const U64 high = i + limbs + 1 <= a.n ? a.limb[i + limbs + 1] : 0;
-        r.limb[i] = bits == 0 ? low : (low >> bits) | (high << (64 - bits));
+        const U64 low = a.Limb(i + limbs);
+        const U64 high = i + limbs + 1 <= a.n ? a.Limb(i + limbs + 1) : 0;
+        r.Limb(i) = bits == 0 ? low : (low >> bits) | (high << (64 - bits));
     }
     return r;
 }
@@ -193,9 +194,9 @@ Fixed ShiftLeft(const Fixed& a, int s) {
     Fixed r = Zero(a.n);
     const int limbs = s / 64, bits = s % 64;
     for (int i = a.n; i - limbs >= 0; --i) {
-        const U64 high = a.limb[i - limbs];
-        const U64 low = i - limbs - 1 >= 0 ? a.limb[i - limbs - 1] : 0;
-        r.limb[i] = bits == 0 ? high : (high << bits) | (low >> (64 - bits));
+        const U64 high = a.Limb(i - limbs);
+        const U64 low = i - limbs - 1 >= 0 ? a.Limb(i - limbs - 1) : 0;
+        r.Limb(i) = bits == 0 ? high : (high << bits) | (low >> (64 - bits));
     }
     return r;
 }
@@ -205,7 +206,7 @@ Fixed WithLimbs(const Fixed& a, int n) {
     Fixed r = Zero(n);
     for (int i = 0; i <= n; ++i) {
         const int from = i + a.n - n;
-        r.limb[i] = from >= 0 && from <= a.n ? a.limb[from] : 0;
+        r.Limb(i) = from >= 0 && from <= a.n ? a.Limb(from) : 0;
     }
     return r;
 }
@@ -213,7 +214,7 @@ Fixed WithLimbs(const Fixed& a, int n) {
 // m 2^q truncated to n fraction limbs.
 Fixed FromScaled(U64 m, int q, int n) {
     Fixed f = Zero(n);
-    f.limb[0] = m;
+    f.Limb(0) = m;
     const int shift = q + 64 * n;
     return shift >= 0 ? ShiftLeft(f, shift) : ShiftRight(f, -shift);
 }
@@ -221,14 +222,14 @@ Fixed FromScaled(U64 m, int q, int n) {
 // The weight 2^e of the highest set bit (a must not be zero), as e.
 int TopBit(const Fixed& a) {
     for (int i = a.n; i >= 0; --i) {
-        if (a.limb[i] != 0) return 64 * (i - a.n) + 63 - std::countl_zero(a.limb[i]);
+        if (a.Limb(i) != 0) return 64 * (i - a.n) + 63 - std::countl_zero(a.Limb(i));
     }
     Broken("the top bit of zero");
 }
 
 // The error of a b computed by Mul from a within ea and b within eb.
 U64 ProductError(const Fixed& a, U64 ea, const Fixed& b, U64 eb) {
-    return Plus(Plus(Times(a.limb[a.n] + 1, eb), Times(b.limb[b.n] + 1, ea)), 2);
+    return Plus(Plus(Times(a.Limb(a.n) + 1, eb), Times(b.Limb(b.n) + 1, ea)), 2);
 }
 
 U64 ShiftedError(U64 e, int s) { return (s >= 40 ? (e != 0 ? 1 : 0) : (e + (U64{1} << s) - 1) >> s) + 1; }
@@ -257,11 +258,11 @@ Approximation Exp10(double y, int n) {
     const Fixed t = WithLimbs(ShiftRight(MulSmall(Constant(constants::Log2Of10, n + 1), parts.m), -parts.q), n);
     const U64 tError = 2;
 
-    U64 k = t.limb[n];
+    U64 k = t.Limb(n);
     Fixed f = t;
-    f.limb[n] = 0;
+    f.Limb(n) = 0;
     bool fNegative = false;
-    if (f.limb[n - 1] >> 63 != 0) {  // f >= 1/2: the next whole number is nearer
+    if (f.Limb(n - 1) >> 63 != 0) {  // f >= 1/2: the next whole number is nearer
         f = Sub(Whole(1, n), f);
         ++k;
         fNegative = true;
@@ -328,7 +329,7 @@ Approximation Log10(double x, int n) {
         U64 remainder = numerator << s;
         for (int i = n - 1; i >= 0; --i) {
             const wide::QuotientRemainder qr = DivideWide({remainder, 0}, denominator);
-            z.limb[i] = qr.quotient;
+            z.Limb(i) = qr.quotient;
             remainder = qr.remainder;
         }
         const U64 zError = 1;
@@ -407,11 +408,11 @@ Reduced Reduce(double x, int n) {
     const int w = n + 2;
     const Fixed product = ShiftRight(MulSmall(Constant(constants::TwoOverPi, constants::TwoOverPiLimbs, w), parts.m),
                                      -parts.q);
-    U64 k = product.limb[w];
+    U64 k = product.Limb(w);
     Fixed f = product;
-    f.limb[w] = 0;
+    f.Limb(w) = 0;
     bool fNegative = false;
-    if (f.limb[w - 1] >> 63 != 0) {
+    if (f.Limb(w - 1) >> 63 != 0) {
         f = Sub(Whole(1, w), f);
         ++k;
         fNegative = true;
@@ -488,7 +489,7 @@ SinCosOfReduced SinCosOf(const Reduced& r) {
 // |1 - b y| <= |1 - p| + 1 unit and |1/b - y| = |1 - b y| / b <= 3 (|1 - p| + 1).
 Fixed Reciprocal(const Fixed& b, U64& error) {
     const int n = b.n;
-    const double approximate = static_cast<double>(b.limb[n]) + std::ldexp(static_cast<double>(b.limb[n - 1]), -64);
+    const double approximate = static_cast<double>(b.Limb(n)) + std::ldexp(static_cast<double>(b.Limb(n - 1)), -64);
     const Split seed = SplitDouble(1 / approximate);
     Fixed y = FromScaled(seed.m, seed.q, n);
     const Fixed one = Whole(1, n);
@@ -498,9 +499,9 @@ Fixed Reciprocal(const Fixed& b, U64& error) {
     }
     const Fixed p = Mul(b, y);
     const Fixed residual = Compare(p, one) <= 0 ? Sub(one, p) : Sub(p, one);
-    bool small = residual.limb[0] < (U64{1} << 32);
-    for (int i = 1; i <= n; ++i) small = small && residual.limb[i] == 0;
-    error = small ? 3 * (residual.limb[0] + 1) : ErrorCeiling;
+    bool small = residual.Limb(0) < (U64{1} << 32);
+    for (int i = 1; i <= n; ++i) small = small && residual.Limb(i) == 0;
+    error = small ? 3 * (residual.Limb(0) + 1) : ErrorCeiling;
     return y;
 }
 
@@ -561,10 +562,10 @@ Rounded RoundTo64(const Fixed& a) {
     const int top = TopBit(a);
     const Fixed aligned = ShiftLeft(a, 63 - top);  // the top bit now the integer limb's highest
     const int n = a.n;
-    U64 significand = aligned.limb[n];
-    const bool roundBit = n >= 1 && (aligned.limb[n - 1] >> 63) != 0;
-    bool sticky = n >= 1 && (aligned.limb[n - 1] << 1) != 0;
-    for (int i = 0; i < n - 1; ++i) sticky = sticky || aligned.limb[i] != 0;
+    U64 significand = aligned.Limb(n);
+    const bool roundBit = n >= 1 && (aligned.Limb(n - 1) >> 63) != 0;
+    bool sticky = n >= 1 && (aligned.Limb(n - 1) << 1) != 0;
+    for (int i = 0; i < n - 1; ++i) sticky = sticky || aligned.Limb(i) != 0;
     int exponent = top;
     if (roundBit && (sticky || (significand & 1) != 0)) {
         if (++significand == 0) {
@@ -599,7 +600,7 @@ double TopDouble(const Fixed& a, int& exponent) {
     const int top = TopBit(a);
     const Fixed aligned = ShiftLeft(a, 63 - top);
     exponent = top - 52;
-    return static_cast<double>(aligned.limb[a.n] >> 11);
+    return static_cast<double>(aligned.Limb(a.n) >> 11);
 }
 
 }  // namespace
@@ -615,7 +616,7 @@ Approximation Evaluate(Function function, double x, int fractionLimbs) {
 bool RoundsUniquely(const Approximation& a, ExtendedBits& rounded) {
     const int n = a.magnitude.n;
     Fixed error = Zero(n);
-    error.limb[0] = a.error;
+    error.Limb(0) = a.error;
     if (Compare(a.magnitude, error) <= 0) return false;  // the interval reaches zero
     const Rounded low = RoundTo64(Sub(a.magnitude, error));
     const Rounded high = RoundTo64(Add(a.magnitude, error));

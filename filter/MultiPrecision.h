@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "filter/ExtendedBits.h"
@@ -26,6 +27,10 @@ inline constexpr int MaxFractionLimbs = 16;
 struct Fixed {
     int n = 0;
     std::array<std::uint64_t, MaxFractionLimbs + 3> limb{};
+
+    // Limb i by a signed index, as the loops that run down to limb 0 and the sums of offsets want.
+    std::uint64_t& Limb(int i) { return limb[static_cast<std::size_t>(i)]; }
+    std::uint64_t Limb(int i) const { return limb[static_cast<std::size_t>(i)]; }
 };
 
 // A value known to lie within `error` units of 2^(-64 n) of (-1)^negative magnitude, times 2^scale.

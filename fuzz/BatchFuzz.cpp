@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const formats::Format format = (choice & 1) ? formats::Format::Json : formats::Format::Tsv;
     constexpr std::size_t Pieces[] = {1, 2, 3, 7, 64, 4096};
     const std::size_t piece = Pieces[(choice >> 1) % 6];
-    const std::size_t lineLimit = (choice & 0x80) ? 4096 : 1 + ((choice >> 4) & 7) * 9;
+    const std::size_t lineLimit = (choice & 0x80) ? 4096 : 1 + static_cast<std::size_t>((choice >> 4) & 7) * 9;
     const std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);
 
     MemorySource source(stream, piece);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ public:
             limbs_.clear();
             return remainder;
         }
-        limbs_.erase(limbs_.begin(), limbs_.begin() + whole);
+        limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
         if (part != 0) {
             for (std::size_t i = 0; i < limbs_.size(); ++i) {
                 const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << (32 - part) : 0u;

@@ -230,26 +230,28 @@ Bytes WriteFont(std::vector<Table> tables) {
     return out;
 }
 
-// One string literal per line. Bytes that are printable stand for themselves; every other byte is
-// a three-digit octal escape, which no following digit can lengthen.
+// One character literal per byte, sixteen to a line: a string literal would be far beyond the
+// length C++ compilers are required to take (clang -Wpedantic warns of it), and the bytes must stay
+// one array that the program registers in place. Bytes that are printable stand for themselves;
+// every other byte is a three-digit octal escape.
 std::string CppSource(const Bytes& font, const std::string& family, const std::string& from) {
     std::string out = "// Made by embed_window_font at build time from " + from + ":\n// the face renamed \"" +
                       family + "\", every table but the names as packaged.\n" +
                       "#include \"ui/BuiltInFontData.h\"\n\nnamespace ui {\n\n" +
-                      "const char BuiltInFontData[] =";
+                      "const char BuiltInFontData[] = {";
     char escape[8];
     for (std::size_t i = 0; i < font.size(); ++i) {
-        if (i % 64 == 0) out += "\n    \"";
+        out += i % 16 == 0 ? "\n    '" : " '";
         const std::uint8_t byte = font[i];
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '?') {
+        if (byte >= 0x20 && byte < 0x7F && byte != '\'' && byte != '\\') {
             out += char(byte);
         } else {
             std::snprintf(escape, sizeof escape, "\\%03o", byte);
             out += escape;
         }
-        if (i % 64 == 63 || i + 1 == font.size()) out += '"';
+        out += "',";
     }
-    out += ";\n\nconst std::size_t BuiltInFontSize = " + std::to_string(font.size()) + ";\n\n";
+    out += "\n};\n\nconst std::size_t BuiltInFontSize = " + std::to_string(font.size()) + ";\n\n";
     out += "const char BuiltInFontFamily[] = \"" + family + "\";\n\n}  // namespace ui\n";
     return out;
 }

@@ -63,6 +63,8 @@ MessageBoxInterceptor SetMessageBoxInterceptor(MessageBoxInterceptor interceptor
 
 void ShowMessageBox(const MessageBoxRequest& request) {
     if (installedInterceptor && installedInterceptor(request)) return;
+    // A widget holding the mouse would take the clicks meant for the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     installedFunction(request);
 }
 

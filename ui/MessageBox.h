@@ -43,7 +43,8 @@ using MessageBoxInterceptor = bool (*)(const MessageBoxRequest& request);
 // Installs the interceptor and returns the previous one; nullptr lets every box through.
 MessageBoxInterceptor SetMessageBoxInterceptor(MessageBoxInterceptor interceptor);
 
-// Shows the box through the installed function, unless the interceptor keeps it.
+// Shows the box through the installed function, unless the interceptor keeps it. Any mouse grab
+// ends first, so the box can be used.
 void ShowMessageBox(const MessageBoxRequest& request);
 
 // The exception's message with a full stop appended (always, whatever the message ends with), in

@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -67,7 +68,8 @@ void DrawDecadeGrid(ui::TCanvas& canvas) {
 // The levels come from ResponseColumns: ResponseDb(f) column by column, several columns at once.
 void DrawCurve(ui::TCanvas& canvas) {
     std::array<double, CurveLastX - CurveFirstX + 1> frequencies;
-    for (int x = CurveFirstX; x <= CurveLastX; ++x) frequencies[x - CurveFirstX] = filter::PlotFrequency(x);
+    for (int x = CurveFirstX; x <= CurveLastX; ++x)
+        frequencies[static_cast<std::size_t>(x - CurveFirstX)] = filter::PlotFrequency(x);
     filter::ResponseColumns levels(filter::FilterState, frequencies);
     for (int x = CurveFirstX; x <= CurveLastX; ++x) {
         const auto y = static_cast<int>(filter::PlotRow(levels.Next()));

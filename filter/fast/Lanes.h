@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "filter/fast/AccurateFunctions.h"
@@ -33,17 +34,17 @@ struct PortableMask {
     std::array<bool, LaneCount> lane;
 
     friend PortableMask operator&(PortableMask a, PortableMask b) {
-        for (int i = 0; i < LaneCount; ++i) a.lane[i] = a.lane[i] && b.lane[i];
+        for (std::size_t i = 0; i < a.lane.size(); ++i) a.lane[i] = a.lane[i] && b.lane[i];
         return a;
     }
     friend PortableMask operator|(PortableMask a, PortableMask b) {
-        for (int i = 0; i < LaneCount; ++i) a.lane[i] = a.lane[i] || b.lane[i];
+        for (std::size_t i = 0; i < a.lane.size(); ++i) a.lane[i] = a.lane[i] || b.lane[i];
         return a;
     }
     // Bit i set for lane i.
     unsigned Bits() const {
         unsigned bits = 0;
-        for (int i = 0; i < LaneCount; ++i) bits |= lane[i] ? 1u << i : 0u;
+        for (std::size_t i = 0; i < lane.size(); ++i) bits |= lane[i] ? 1u << i : 0u;
         return bits;
     }
 };
@@ -57,71 +58,71 @@ struct PortableLanes {
     PortableLanes(double x) { lane.fill(x); }  // NOLINT: implicit, so constants mix in
     static PortableLanes Load(const double* p) {
         PortableLanes v;
-        for (int i = 0; i < LaneCount; ++i) v.lane[i] = p[i];
+        for (std::size_t i = 0; i < v.lane.size(); ++i) v.lane[i] = p[i];
         return v;
     }
     void Store(double* p) const {
-        for (int i = 0; i < LaneCount; ++i) p[i] = lane[i];
+        for (std::size_t i = 0; i < lane.size(); ++i) p[i] = lane[i];
     }
-    double operator[](int i) const { return lane[i]; }
+    double operator[](int i) const { return lane[static_cast<std::size_t>(i)]; }
 
     template <class Op>
     FILTER_WITH_FMA static PortableLanes Each(Op op) {
         PortableLanes v;
-        for (int i = 0; i < LaneCount; ++i) v.lane[i] = op(i);
+        for (std::size_t i = 0; i < v.lane.size(); ++i) v.lane[i] = op(i);
         return v;
     }
     template <class Op>
     static Mask EachMask(Op op) {
         Mask m;
-        for (int i = 0; i < LaneCount; ++i) m.lane[i] = op(i);
+        for (std::size_t i = 0; i < m.lane.size(); ++i) m.lane[i] = op(i);
         return m;
     }
 
     FILTER_WITH_FMA friend PortableLanes operator+(PortableLanes a, PortableLanes b) {
-        return Each([&](int i) { return a.lane[i] + b.lane[i]; });
+        return Each([&](std::size_t i) { return a.lane[i] + b.lane[i]; });
     }
     FILTER_WITH_FMA friend PortableLanes operator-(PortableLanes a, PortableLanes b) {
-        return Each([&](int i) { return a.lane[i] - b.lane[i]; });
+        return Each([&](std::size_t i) { return a.lane[i] - b.lane[i]; });
     }
     FILTER_WITH_FMA friend PortableLanes operator*(PortableLanes a, PortableLanes b) {
-        return Each([&](int i) { return a.lane[i] * b.lane[i]; });
+        return Each([&](std::size_t i) { return a.lane[i] * b.lane[i]; });
     }
     FILTER_WITH_FMA friend PortableLanes operator/(PortableLanes a, PortableLanes b) {
-        return Each([&](int i) { return a.lane[i] / b.lane[i]; });
+        return Each([&](std::size_t i) { return a.lane[i] / b.lane[i]; });
     }
     FILTER_WITH_FMA friend PortableLanes operator-(PortableLanes a) {
-        return Each([&](int i) { return -a.lane[i]; });
+        return Each([&](std::size_t i) { return -a.lane[i]; });
     }
     FILTER_WITH_FMA friend PortableLanes Fma(PortableLanes a, PortableLanes b, PortableLanes c) {
-        return Each([&](int i) { return Fma(a.lane[i], b.lane[i], c.lane[i]); });
+        return Each([&](std::size_t i) { return Fma(a.lane[i], b.lane[i], c.lane[i]); });
     }
     FILTER_WITH_FMA friend PortableLanes Abs(PortableLanes a) {
-        return Each([&](int i) { return std::fabs(a.lane[i]); });
+        return Each([&](std::size_t i) { return std::fabs(a.lane[i]); });
     }
     FILTER_WITH_FMA friend PortableLanes Sqrt(PortableLanes a) {
-        return Each([&](int i) { return __builtin_sqrt(a.lane[i]); });
+        return Each([&](std::size_t i) { return __builtin_sqrt(a.lane[i]); });
     }
     friend PortableLanes Binade(PortableLanes a) {
-        return Each([&](int i) { return Binade(a.lane[i]); });
+        return Each([&](std::size_t i) { return Binade(a.lane[i]); });
     }
     FILTER_WITH_FMA friend PortableLanes NearbyInt(PortableLanes a) {
-        return Each([&](int i) { return std::nearbyint(a.lane[i]); });
+        return Each([&](std::size_t i) { return std::nearbyint(a.lane[i]); });
     }
     friend Mask operator==(PortableLanes a, PortableLanes b) {
-        return EachMask([&](int i) { return a.lane[i] == b.lane[i]; });
+        return EachMask([&](std::size_t i) { return a.lane[i] == b.lane[i]; });
     }
     friend Mask operator>=(PortableLanes a, PortableLanes b) {
-        return EachMask([&](int i) { return a.lane[i] >= b.lane[i]; });
+        return EachMask([&](std::size_t i) { return a.lane[i] >= b.lane[i]; });
     }
     friend Mask operator>(PortableLanes a, PortableLanes b) {
-        return EachMask([&](int i) { return a.lane[i] > b.lane[i]; });
+        return EachMask([&](std::size_t i) { return a.lane[i] > b.lane[i]; });
     }
     friend Mask operator<(PortableLanes a, PortableLanes b) {
-        return EachMask([&](int i) { return a.lane[i] < b.lane[i]; });
+        return EachMask([&](std::size_t i) { return a.lane[i] < b.lane[i]; });
     }
     friend PortableLanes Select(Mask m, PortableLanes a, PortableLanes b) {
-        return Each([&](int i) { return m.lane[i] ? a.lane[i] : b.lane[i]; });
+        return Each([&](std::size_t i) { return m.lane[i] ? a.lane[i] : b.lane[i]; });
     }
 };
 
@@ -304,7 +305,7 @@ template <class L>
 FILTER_WITH_FMA inline tables::SinCosEntryOf<L> SinCosEntryAt(L k) {
     const std::array<double, L::Count> ks = LanesOf(k);
     std::array<double, L::Count> sinHi, sinLo, cosHi, cosLo;
-    for (int i = 0; i < L::Count; ++i) {
+    for (std::size_t i = 0; i < ks.size(); ++i) {
         const tables::SinCosEntry& a = SinCosEntryAt(ks[i]);
         sinHi[i] = a.sinHi;
         sinLo[i] = a.sinLo;
@@ -319,7 +320,7 @@ template <class L>
 FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cosValue) {
     const std::array<double, L::Count> ks = LanesOf(k);
     std::array<double, L::Count> swap, negateSin, negateCos;
-    for (int i = 0; i < L::Count; ++i) {
+    for (std::size_t i = 0; i < ks.size(); ++i) {
         const auto quadrant = (static_cast<std::int64_t>(ks[i]) >> 6) & 3;
         swap[i] = (quadrant & 1) != 0 ? 1 : 0;
         negateSin[i] = quadrant >= 2 ? 1 : 0;                   // quadrants 2 and 3
@@ -342,7 +343,7 @@ template <class L>
 FILTER_WITH_FMA inline DecibelsReductionOf<L> ReduceForDecibels(L m) {
     const std::array<double, L::Count> ms = LanesOf(m);
     std::array<double, L::Count> e, d, inverseHi, inverseLo, decibelsHi, decibelsLo;
-    for (int i = 0; i < L::Count; ++i) {
+    for (std::size_t i = 0; i < ms.size(); ++i) {
         const DecibelsReductionOf<double> r = ReduceForDecibels(ms[i]);
         e[i] = r.e;
         d[i] = r.d;

@@ -48,7 +48,7 @@ template <class L, std::size_t Out, class Stage>
         if ((lanes >> i & 1) == 0) continue;
         try {
             const std::array<double, Out> r = stage(i);
-            for (std::size_t k = 0; k < Out; ++k) v[k][i] = r[k];
+            for (std::size_t k = 0; k < Out; ++k) v[k][static_cast<std::size_t>(i)] = r[k];
         } catch (const EMathError&) {
             dropped |= 1u << i;
         }
@@ -60,7 +60,7 @@ template <class L, std::size_t Out, class Stage>
 template <class L>
 FILTER_WITH_FMA typename L::Mask KeptLanes(unsigned dropped) {
     std::array<double, L::Count> keep;
-    for (int i = 0; i < L::Count; ++i) keep[i] = (dropped >> i & 1) != 0 ? 0 : 1;
+    for (std::size_t i = 0; i < keep.size(); ++i) keep[i] = (dropped >> i & 1) != 0 ? 0 : 1;
     return FromLanes<L>(keep) == L(1);
 }
 

@@ -13,6 +13,7 @@
 
 #if defined(BIQUAD_COUNT_SETTLED)
 #include <array>
+#include <cstddef>
 #endif
 
 namespace filter::dd {
@@ -24,10 +25,10 @@ enum class FastPath { Pow10, Cos, Sin, Decibels, Response, ResponseColumns };
 inline std::array<std::uint64_t, 6> settledCounts{};
 
 inline void CountSettled(FastPath path, std::uint64_t count = 1) {
-    settledCounts[static_cast<int>(path)] += count;
+    settledCounts[static_cast<std::size_t>(path)] += count;
 }
 
-inline std::uint64_t Settled(FastPath path) { return settledCounts[static_cast<int>(path)]; }
+inline std::uint64_t Settled(FastPath path) { return settledCounts[static_cast<std::size_t>(path)]; }
 
 #else
 

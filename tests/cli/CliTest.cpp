@@ -153,7 +153,7 @@ TEST(Cli, ResponseAtThePlotFrequencies) {
     };
     for (const Point& p : points) {
         SCOPED_TRACE(p.x);
-        EXPECT_EQ(lines[p.x - filter::PlotFirstColumn], p.line);
+        EXPECT_EQ(lines[static_cast<std::size_t>(p.x - filter::PlotFirstColumn)], p.line);
     }
 }
 

@@ -158,6 +158,78 @@ TEST(Canvas, LinesAtAFractionalScaleAreEvenAndLeaveOutTheirEndPoint) {
     }
 }
 
+// Where a step of a line lies exactly half way between two pixels across it, the line takes the
+// one away from its start, whichever way it runs; the pixels are listed by hand.
+TEST(Canvas, LineTakesThePixelAwayFromItsStartAtAHalf) {
+    struct Line {
+        int x1, y1, x2, y2;
+        Pixels pixels;
+    };
+    const Line lines[] = {
+        {2, 2, 6, 3, {{2, 2}, {3, 2}, {4, 3}, {5, 3}}},  // step 2 of 4 is half a pixel down
+        {6, 3, 2, 2, {{6, 3}, {5, 3}, {4, 2}, {3, 2}}},
+        {2, 2, 3, 6, {{2, 2}, {2, 3}, {3, 4}, {3, 5}}},
+        {3, 6, 2, 2, {{3, 6}, {3, 5}, {2, 4}, {2, 3}}},
+        {10, 10, 12, 11, {{10, 10}, {11, 11}}},
+        {12, 11, 10, 10, {{12, 11}, {11, 10}}},
+        {20, 5, 26, 8, {{20, 5}, {21, 6}, {22, 6}, {23, 7}, {24, 7}, {25, 8}}},  // three halves
+        {26, 8, 20, 5, {{26, 8}, {25, 7}, {24, 7}, {23, 6}, {22, 6}, {21, 5}}},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
+                     std::to_string(l.x2) + "," + std::to_string(l.y2));
+        Surface surface;
+        surface.canvas.Pen = {Ink, psSolid, 1};
+        surface.canvas.MoveTo(l.x1, l.y1);
+        surface.canvas.LineTo(l.x2, l.y2);
+        EXPECT_EQ(surface.PixelsOf(Ink), l.pixels);
+    }
+}
+
+// At 1.25 and 1.5 device pixels per pixel a pixel edge that falls half way between two device
+// edges goes to the higher one (2 x 1.25 = 2.5 to 3, 1 x 1.5 to 2; the device ends are worked out
+// by hand below), a 1-pixel line is one device pixel thick, and between its device ends it takes
+// the device pixel away from its start at a half. The expected pixels come step by step from the
+// rounding itself: step i of n moves round(i m / n) across, a half upwards.
+TEST(Canvas, LineAtAFractionalScaleSnapsHalvesUpAndTakesHalvesAwayFromItsStart) {
+    struct Line {
+        double scale;
+        int x1, y1, x2, y2;      // in pixels
+        int dx1, dy1, dx2, dy2;  // in device pixels
+    };
+    constexpr Line lines[] = {
+        {1.5, 1, 1, 5, 3, 2, 2, 8, 5},     // 6 steps, 3 across: halves at the odd steps
+        {1.5, 5, 3, 1, 1, 8, 5, 2, 2},
+        {1.5, 1, 5, 7, 3, 2, 8, 11, 5},
+        {1.25, 2, 2, 6, 10, 3, 3, 8, 13},  // 10 steps, 5 across
+        {1.25, 6, 10, 2, 2, 8, 13, 3, 3},
+        {1.25, 2, 6, 10, 2, 3, 8, 13, 3},
+        {1.25, 10, 2, 2, 6, 13, 3, 3, 8},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
+                     std::to_string(l.x2) + "," + std::to_string(l.y2) + " at " +
+                     std::to_string(l.scale));
+        Pixels expected;
+        const int dx = l.dx2 - l.dx1, dy = l.dy2 - l.dy1;
+        const int n = std::max(std::abs(dx), std::abs(dy));
+        const int m = std::min(std::abs(dx), std::abs(dy));
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        for (int i = 0; i < n; ++i) {
+            const int across = (2 * i * m + n) / (2 * n);
+            if (std::abs(dx) >= std::abs(dy))
+                expected.insert({l.dx1 + sx * i, l.dy1 + sy * across});
+            else
+                expected.insert({l.dx1 + sx * across, l.dy1 + sy * i});
+        }
+        Surface surface(40, 40, l.scale);
+        surface.canvas.Pen = {Ink, psSolid, 1};
+        surface.canvas.MoveTo(l.x1, l.y1);
+        surface.canvas.LineTo(l.x2, l.y2);
+        EXPECT_EQ(surface.PixelsOf(Ink), expected);
+    }
+}
+
 // A 2-pixel outline at 1.25 is floor(2.5) = 2 device pixels on every side, though its bands
 // start at different fractions of a device pixel; it stays inside the rectangle's own device
 // pixels (x 3 to 38, y 3 to 30 for pixels 2 to 30 and 2 to 24).

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QWidget>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -145,6 +146,52 @@ TEST_F(PaintGuardTest, BoxesOfAPaintDuringAnOpenBoxWaitTheirTurn) {
     };
     EXPECT_EQ(Paint(), (std::vector<std::string>{"box first report", "closed first report",
                                                  "fault first fault", "box second report"}));
+}
+
+// A box shown while a widget holds the mouse could not be clicked: the grab has ended by the time
+// each box a paint held back and each fault reach the user, the fault of a paint that asked for no
+// box as much as a handler's.
+TEST_F(PaintGuardTest, MouseGrabEndsBeforeEachBoxAndFaultIsShown) {
+    QWidget holder;
+    holder.resize(10, 10);
+    holder.show();
+    ShownRecorder::Mark() = [] {
+        return QWidget::mouseGrabber() != nullptr ? std::string(" (mouse grabbed)") : "";
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>()> run;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a paint's fault",
+         [this] {
+             PaintAsking({}, "paint fault");
+             return Paint();
+         },
+         {"fault paint fault"}},
+        {"a paint's box and fault",
+         [this] {
+             PaintAsking({"report"}, "paint fault");
+             return Paint();
+         },
+         {"box report", "fault paint fault"}},
+        {"a handler's fault",
+         [] {
+             ShownRecorder::Log().clear();
+             Dispatch([] { throw std::runtime_error("handler fault"); });
+             return ShownRecorder::Log();
+         },
+         {"fault handler fault"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.Invalidate();
+        holder.grabMouse();
+        ASSERT_EQ(QWidget::mouseGrabber(), &holder);
+        EXPECT_EQ(c.run(), c.shown);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
 }
 
 }  // namespace

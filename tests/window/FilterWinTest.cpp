@@ -365,7 +365,7 @@ TEST_F(DesignerWindow, FaultLeavesTheFieldsAsFarAsTheRunGot) {
         EXPECT_EQ(int(reports.Reports().size()), c.Reports);
         for (int k = 1; k <= 17; ++k) {
             SCOPED_TRACE("output " + std::to_string(k));
-            const std::string shown = Edit(EmissionOrder[k - 1])->Text();
+            const std::string shown = Edit(EmissionOrder[static_cast<std::size_t>(k - 1)])->Text();
             if (k < c.FaultingOutput) {
                 EXPECT_NE(shown, "old");
             } else {
@@ -418,7 +418,8 @@ TEST_F(DesignerWindow, LongOutputsShowTheirFirstCharacter) {
         }
         EXPECT_EQ(Edit(c.Input)->cursorPosition(), int(std::strlen(c.Text)))
             << "the typing's caret stays at its end";
-        for (int n = 1; n <= 4; ++n) Edit(n)->SetText(std::array{"4", "200", "200", "96000"}[n - 1]);
+        for (int n = 1; n <= 4; ++n)
+            Edit(n)->SetText(std::array{"4", "200", "200", "96000"}[static_cast<std::size_t>(n - 1)]);
     }
 }
 
