@@ -150,7 +150,7 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
         completed = false;
     }
     output.Flush();
-    return completed && passed ? 0 : 1;
+    return completed && !listing.CodedFaulted() && passed ? 0 : 1;
 }
 
 int Batch(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {

@@ -76,17 +76,20 @@ bool ResponseListing::ListPending() {
             return false;
         }
         double codedDb = 0;
-        const bool codedLevel = codes.has_value();
+        bool codedLevel = codes.has_value();
         reports_ = Reports::Dropped;
         if (codes) {
             try {
                 codedDb = codes->Next();
             } catch (const filter::Exception& fault) {
+                // The coded section is the analysis beside the design: its fault costs its own
+                // column at this frequency, never the design's later levels.
                 reports_ = Reports::Held;
                 filter::InstallFpuEnvironment();
-                WriteLine("the coded section: " + formats::FaultText(fault));
-                ended_ = true;
-                return false;
+                WriteLine("the coded section at " + filter::DecimalText(block[i]) + " Hz: " + formats::FaultText(fault));
+                codedFaulted_ = true;
+                codedLevel = false;
+                codes.emplace(coded_.Values, block.subspan(i + 1));
             }
         }
         reports_ = Reports::Held;

@@ -28,7 +28,8 @@ public:
     static constexpr std::size_t BlockSize = 512;
 
     // Lists the design in the FilterState, with the level of `coded` beside it where the codes are
-    // analysed; a fault of either ends the listing. While the object lives it receives the reports
+    // analysed. The design's fault ends the listing, as it ends the plot; the coded section's
+    // empties its column at that frequency only. While the object lives it receives the reports
     // of the mathematical functions: those of the design's levels go to `err` at once, after the
     // rows before them; those of the coded section's are dropped (they are not the design's).
     ResponseListing(const formats::CodedSection& coded, BufferedOutput& output, ByteSink& err);
@@ -44,6 +45,10 @@ public:
 
     // Lists the rows added and says what is held; false when the design faulted.
     bool ListPending();
+
+    // Whether the coded section faulted at a frequency. Its row still holds the design's level,
+    // with the third column empty, and a message naming the frequency came before the row.
+    bool CodedFaulted() const { return codedFaulted_; }
 
 private:
     void Report(std::string_view text);
@@ -66,6 +71,7 @@ private:
     std::size_t said_ = 0;  // the held lines said so far
     Reports reports_ = Reports::Held;
     bool ended_ = false;
+    bool codedFaulted_ = false;
     const filter::ScopedMathReports reportsGuard_;
 };
 

@@ -1,6 +1,7 @@
-// The response listing at the edges of its blocks: a fault of the design, an empty line and an
-// over-long line of the frequency file just before, at and just after the edge of a block give the transcript a listing made one frequency at a time gives. Each expected
-// row is a fixture from tests/export/coded-section-reference (levels GAIN BW FC FS F...).
+// The response listing at the edges of its blocks: a fault of the design or of the coded section,
+// an empty line and an over-long line of the frequency file, each just before, at and just after
+// the edge of a block, give the transcript a listing made one frequency at a time gives. Each
+// expected row is a fixture from tests/export/coded-section-reference (levels GAIN BW FC FS F...).
 #include "cli/ResponseListing.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,22 @@ std::string Repeat(std::string_view text, std::size_t times) {
     std::string all;
     for (std::size_t i = 0; i < times; ++i) all += text;
     return all;
+}
+
+// The codes of -7.888 dB, BW 24.6, fc 6 Hz at 192 kHz put a zero and a pole exactly at z = 1, so
+// the coded section is 0 / 0 at 0 Hz while the design is exactly 0 dB there: two rows at 0 Hz
+// have the third column empty, and the listing goes on.
+TEST(ResponseListing, ACodedFaultAtABlockEdgeCostsOnlyItsColumn) {
+    const std::string row6 = "6.000000\t-7.888000\t-7.675609\n";
+    const std::string zero = "err: the coded section at 0.000000 Hz: Invalid floating point operation.\n"
+                             "0.000000\t0.000000\t\n";
+    for (const std::size_t k : Positions) {
+        SCOPED_TRACE(k);
+        const std::string input = Repeat("6\n", k - 1) + "0\n-0\n" + Repeat("6\n", Lines - k - 1);
+        Transcript t;
+        EXPECT_EQ(t.Run({"-7.888", "24.6", "6", "192000"}, input), 1);
+        EXPECT_EQ(t.all, Repeat(row6, k - 1) + zero + zero + Repeat(row6, Lines - k - 1));
+    }
 }
 
 // At 0 Hz the design of -400 dB is 0 / 0: the listing ends there, after the rows before it with
