@@ -98,6 +98,7 @@ bool ListFrequencyFile(std::string_view name, ByteSource& in, ResponseListing& l
         try {
             if (!reader.Next(line)) break;
         } catch (const std::system_error&) {
+            // The lines read before the error are listed before its message.
             if (listing.ListPending()) throw;
             return false;
         }

@@ -86,9 +86,11 @@ bool ResponseListing::ListPending() {
                 // column at this frequency, never the design's later levels.
                 reports_ = Reports::Held;
                 filter::InstallFpuEnvironment();
-                WriteLine("the coded section at " + filter::DecimalText(block[i]) + " Hz: " + formats::FaultText(fault));
+                WriteLine("the coded section at " + filter::DecimalText(block[i]) +
+                          " Hz: " + formats::FaultText(fault));
                 codedFaulted_ = true;
                 codedLevel = false;
+                // A column object that threw is not asked again; the rest of the block gets its own.
                 codes.emplace(coded_.Values, block.subspan(i + 1));
             }
         }

@@ -55,8 +55,9 @@ std::string Repeat(std::string_view text, std::size_t times) {
 // have the third column empty, and the listing goes on.
 TEST(ResponseListing, ACodedFaultAtABlockEdgeCostsOnlyItsColumn) {
     const std::string row6 = "6.000000\t-7.888000\t-7.675609\n";
-    const std::string zero = "err: the coded section at 0.000000 Hz: Invalid floating point operation.\n"
-                             "0.000000\t0.000000\t\n";
+    const std::string zero =
+        "err: the coded section at 0.000000 Hz: Invalid floating point operation.\n"
+        "0.000000\t0.000000\t\n";
     for (const std::size_t k : Positions) {
         SCOPED_TRACE(k);
         const std::string input = Repeat("6\n", k - 1) + "0\n-0\n" + Repeat("6\n", Lines - k - 1);
@@ -92,7 +93,8 @@ TEST(ResponseListing, SkippedLinesAtABlockEdgeAreNamedInTheirPlace) {
         for (std::size_t line = 1; line <= Lines; ++line) {
             if (line == k || line == Lines) {
                 input += "\r\n";
-                expected += "err: standard input: line " + std::to_string(line) + ": empty, expected a frequency; skipped\n";
+                expected +=
+                    "err: standard input: line " + std::to_string(line) + ": empty, expected a frequency; skipped\n";
             } else if (line == k + 1) {
                 input += std::string(4097, '1') + "\n";
                 expected += "err: standard input: line " + std::to_string(line) + ": longer than 4096 bytes; skipped\n";
