@@ -8,6 +8,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
+#include "cli/ResponseListing.h"
 #include "cli/Strict.h"
 #include "export/DesignRecord.h"
 #include "export/Formats.h"
@@ -54,38 +55,6 @@ int Design(const Arguments& a, ByteSink& out, ByteSink& err) {
     return record.Faulted() || !passed ? 1 : 0;
 }
 
-// The coded section's level, its reports dropped (they are not the design's).
-double CodedLevel(const formats::CodedSection& coded, double f) {
-    const filter::ScopedMathReports dropped(nullptr);
-    return filter::ResponseDb(coded.Values, f);
-}
-
-// FREQUENCY<TAB>DB<TAB>CODES_DB, the last empty when the codes have no analysis; false when the
-// response faulted (the fault's message then went to `err`).
-bool ListResponse(double f, const formats::CodedSection& coded, BufferedOutput& output, ByteSink& err) {
-    double db, codedDb = 0;
-    const char* of = "";
-    try {
-        db = filter::ResponseDb(f);
-        of = "the coded section: ";
-        if (coded.Analysed) codedDb = CodedLevel(coded, f);
-    } catch (const filter::Exception& fault) {
-        filter::InstallFpuEnvironment();
-        output.Flush();
-        WriteLine(err, of + formats::FaultText(fault));
-        return false;
-    }
-    std::string& text = output.Text();
-    text += filter::DecimalText(f);
-    text += '\t';
-    text += filter::DecimalText(db);
-    text += '\t';
-    if (coded.Analysed) text += filter::DecimalText(codedDb);
-    text += '\n';
-    output.Written();
-    return true;
-}
-
 // --points: n frequencies evenly spaced on a log scale from the plot's lowest frequency to Fs/2,
 // both ends exactly; each between them is 10^y for y evenly spaced between their logarithms, formed
 // in the program's own arithmetic so that the list is the same everywhere.
@@ -96,21 +65,28 @@ double PointFrequency(std::uint32_t i, std::uint32_t n, double low, double high,
     return filter::StoredPow10(filter::Store(filter::Checked(logLow) + (filter::Checked(logHigh) - logLow) * t));
 }
 
-bool ListPoints(std::uint32_t n, const formats::DesignRecord& record, BufferedOutput& output, ByteSink& err) {
+bool ListPoints(std::uint32_t n, const formats::DesignRecord& record, ResponseListing& listing) {
     const double low = filter::PlotFrequency(filter::PlotFirstColumn);
     const double high = record.Values.Fs / 2;
     const double logLow = filter::Store(filter::Log10(low));
     const double logHigh = filter::Store(filter::Log10(high));
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (!ListResponse(PointFrequency(i, n, low, high, logLow, logHigh), record.Coded, output, err)) return false;
+        double f;
+        try {
+            f = PointFrequency(i, n, low, high, logLow, logHigh);
+        } catch (const filter::Exception&) {
+            // Made ahead of their rows, the frequencies before it are listed first.
+            if (listing.ListPending()) throw;
+            return false;
+        }
+        if (!listing.Add(f)) return false;
     }
-    return true;
+    return listing.ListPending();
 }
 
 // --freq-file: one frequency a line; an empty line is skipped with a message (status 1), a read
 // error ends the list with its message after the lines listed before it.
-bool ListFrequencyFile(std::string_view name, ByteSource& in, const formats::DesignRecord& record,
-                       BufferedOutput& output, ByteSink& err) {
+bool ListFrequencyFile(std::string_view name, ByteSource& in, ResponseListing& listing) {
     std::optional<FileSource> file;
     if (name != "-") file.emplace(std::string(name));
     ByteSource& source = file ? static_cast<ByteSource&>(*file) : in;
@@ -118,17 +94,40 @@ bool ListFrequencyFile(std::string_view name, ByteSource& in, const formats::Des
     LineReader reader(source, 4096);
     Line line;
     bool completed = true;
-    while (reader.Next(line)) {
+    while (true) {
+        try {
+            if (!reader.Next(line)) break;
+        } catch (const std::system_error&) {
+            // The lines read before the error are listed before its message.
+            if (listing.ListPending()) throw;
+            return false;
+        }
         if (line.TooLong || line.Text.empty()) {
-            output.Flush();
-            WriteLine(err, shown + ": line " + std::to_string(line.Number) +
-                               (line.TooLong ? ": longer than 4096 bytes; skipped" : ": empty, expected a frequency; skipped"));
+            listing.Say(shown + ": line " + std::to_string(line.Number) +
+                        (line.TooLong ? ": longer than 4096 bytes; skipped" : ": empty, expected a frequency; skipped"));
             completed = false;
             continue;
         }
-        if (!ListResponse(filter::ParseNumber(line.Text), record.Coded, output, err)) return false;
+        if (!listing.Add(filter::ParseNumber(line.Text))) return false;
     }
-    return completed;
+    return listing.ListPending() && completed;
+}
+
+// The frequencies of the command line, or the plot's; false when the design faulted at one.
+bool ListFrequencies(const Arguments& a, ByteSource& in, const formats::DesignRecord& record,
+                     ResponseListing& listing) {
+    if (a.FrequenciesGiven) {
+        for (const std::string_view text : a.Frequencies) {
+            if (!listing.Add(filter::ParseNumber(text))) return false;
+        }
+        return listing.ListPending();
+    }
+    if (a.FrequencyFile) return ListFrequencyFile(*a.FrequencyFile, in, listing);
+    if (a.Points > 0) return ListPoints(a.Points, record, listing);
+    for (int x = filter::PlotFirstColumn; x <= filter::PlotLastColumn; ++x) {
+        if (!listing.Add(filter::PlotFrequency(x))) return false;
+    }
+    return listing.ListPending();
 }
 
 int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
@@ -139,27 +138,11 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     if (record.Faulted()) return 1;
 
     BufferedOutput output(out);
-    // While the response is listed, a report goes to `err` the moment it is made, after the lines
-    // listed before it.
-    const filter::ScopedMathReports reportsAtOnce([&](std::string_view text) {
-        output.Flush();
-        WriteLine(err, text);
-    });
+    // While the response is listed, a report goes to `err` after the lines listed before it.
+    ResponseListing listing(record.Coded, output, err);
     bool completed = true;
     try {
-        if (a.FrequenciesGiven) {
-            for (const std::string_view text : a.Frequencies) {
-                if (!(completed = ListResponse(filter::ParseNumber(text), record.Coded, output, err))) break;
-            }
-        } else if (a.FrequencyFile) {
-            completed = ListFrequencyFile(*a.FrequencyFile, in, record, output, err);
-        } else if (a.Points > 0) {
-            completed = ListPoints(a.Points, record, output, err);
-        } else {
-            for (int x = filter::PlotFirstColumn; x <= filter::PlotLastColumn; ++x) {
-                if (!(completed = ListResponse(filter::PlotFrequency(x), record.Coded, output, err))) break;
-            }
-        }
+        completed = ListFrequencies(a, in, record, listing);
     } catch (const std::system_error& failure) {
         // What was listed before a file could not be read stays listed.
         if (failure.code() == std::errc::broken_pipe) throw;
@@ -168,7 +151,7 @@ int Response(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
         completed = false;
     }
     output.Flush();
-    return completed && passed ? 0 : 1;
+    return completed && !listing.CodedFaulted() && passed ? 0 : 1;
 }
 
 int Batch(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
