@@ -5,37 +5,36 @@
 // pays on top (the font database and one face), which the designer cannot avoid either.
 //
 // Built a third time with FORM_CONTROLS, it shows the designer's 15 captions and 21 fields, with
-// the texts of its first design and its title, in the designer's face and Fusion, as plain Qt
-// widgets: what the window's controls cost before anything of the designer's own (its plot, its
-// recalculation). The designer's start-up is held to it in instructions.
+// the texts of its first design and its title, in the designer's built-in face and Fusion, as
+// plain Qt widgets: what the window's controls cost before anything of the designer's own (its
+// plot, its recalculation). The designer's start-up is held to it in instructions.
 #include <QApplication>
 #include <QWidget>
 #if defined(ONE_LABEL) || defined(FORM_CONTROLS)
 #include <QLabel>
 #endif
 #ifdef FORM_CONTROLS
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QStringList>
+
+#include "ui/BuiltInFontData.h"
 #endif
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
 #ifdef FORM_CONTROLS
     // The style and the face come before the first widget, as in any program that sets them:
-    // a widget made before them would be polished and laid out once more when they change.
+    // a widget made before them would be polished and laid out once more when they change. The
+    // face is the designer's own, registered from the same bytes the designer carries, and asked
+    // for as the designer asks for it: what plain Qt offers a program that shows its own face.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    const QStringList installed = QFontDatabase::families();
-    QFont font;
-    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
-                               "DejaVu Sans Condensed", "DejaVu Sans"}) {
-        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) {
-            font.setFamily(QLatin1String(family));
-            break;
-        }
-    }
-    font.setStyleHint(QFont::SansSerif);
+    QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(ui::BuiltInFontData, qsizetype(ui::BuiltInFontSize)));
+    QFont font(QLatin1String(ui::BuiltInFontFamily));
     font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
     QApplication::setFont(font);  // the one face every control is laid out and drawn in
 #endif
     QWidget window;
