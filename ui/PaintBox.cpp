@@ -33,8 +33,12 @@ void TPaintBox::SetColor(TColor color) {
     update();
 }
 
+bool TPaintBox::PictureMayBeOutdated() const { return !painted_ || handlersAtPaint_ != HandlersDispatched(); }
+
 // The boxes and the fault of the paint come after the paint event, through the paint guard.
 void TPaintBox::paintEvent(QPaintEvent*) {
+    painted_ = true;
+    handlersAtPaint_ = HandlersDispatched();
     paintGuard_.Run([this] {
         QPainter painter(this);
         BeginDrawing(painter);
