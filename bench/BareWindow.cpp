@@ -17,8 +17,43 @@
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
 
 #include "ui/BuiltInFontData.h"
+#endif
+
+#ifdef FORM_CONTROLS
+namespace {
+
+// The designer's look in Qt's own terms: Fusion, with the classic sunken edge of two rings around
+// each field, as Qt's qDrawWinPanel draws it, and the field's text inside the rings.
+class SunkenFieldStyle final : public QProxyStyle {
+public:
+    SunkenFieldStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (element == PE_PanelLineEdit && frame != nullptr && frame->lineWidth > 0) {
+            // The inner ring's lit side is the button face, which qDrawWinPanel takes as midlight.
+            QPalette shades = frame->palette;
+            shades.setColor(QPalette::Midlight, shades.color(QPalette::Button));
+            const QBrush base = frame->palette.brush(QPalette::Base);
+            qDrawWinPanel(painter, frame->rect, shades, true, &base);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -28,7 +63,7 @@ int main(int argc, char** argv) {
     // a widget made before them would be polished and laid out once more when they change. The
     // face is the designer's own, registered from the same bytes the designer carries, and asked
     // for as the designer asks for it: what plain Qt offers a program that shows its own face.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new SunkenFieldStyle);
     QFontDatabase::addApplicationFontFromData(
         QByteArray::fromRawData(ui::BuiltInFontData, qsizetype(ui::BuiltInFontSize)));
     QFont font(QLatin1String(ui::BuiltInFontFamily));
