@@ -75,6 +75,7 @@ constexpr std::int64_t DeviceLimit = std::int64_t(1) << 30;
 
 void TCanvas::BeginPaint(QPainter* painter) {
     painter_ = painter;
+    lastMeasured_.reset();
     inDevicePixels_ = false;
     if (painter_ == nullptr) return;
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -92,6 +93,7 @@ void TCanvas::BeginPaint(QPainter* painter) {
 void TCanvas::EndPaint() {
     if (painter_ != nullptr) UsePixels();
     painter_ = nullptr;
+    lastMeasured_.reset();
 }
 
 void TCanvas::UseDevicePixels() {
@@ -231,10 +233,15 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 int TCanvas::TextWidth(std::string_view text) const {
     if (!FontSystemAvailable()) return 0;
+    // Within one paint the device, and so the metrics of a face, stay the same.
+    if (painter_ != nullptr && lastMeasured_ && lastMeasured_->Text == text && lastMeasured_->Face == Font.Face)
+        return lastMeasured_->Width;
     const QFont font = RenderedFace(Font);
     const QFontMetrics metrics =
         painter_ != nullptr ? QFontMetrics(font, painter_->device()) : QFontMetrics(font);
-    return std::max(0, metrics.horizontalAdvance(ToQString(text)));
+    const int width = std::max(0, metrics.horizontalAdvance(ToQString(text)));
+    if (painter_ != nullptr) lastMeasured_ = MeasuredText{std::string(text), Font.Face, width};
+    return width;
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {

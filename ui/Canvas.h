@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/Colors.h"
@@ -114,7 +115,16 @@ private:
                           TColor color);
     void SolidLine(QPoint from, QPoint to);
 
+    // The last text measured in this paint: a chart measures a label to place it, and TextOut
+    // measures it again for the position it leaves.
+    struct MeasuredText {
+        std::string Text;
+        QFont Face;  // the canvas font's face, which the rendered face is made from
+        int Width = 0;
+    };
+
     QPainter* painter_ = nullptr;
+    mutable std::optional<MeasuredText> lastMeasured_;
     QPoint penPos_{0, 0};
     DeviceAxis deviceX_, deviceY_;
     QTransform pixelWorld_;   // the painter's own world transform
