@@ -100,12 +100,25 @@ void TCanvas::UseDevicePixels() {
     if (inDevicePixels_) return;
     painter_->setWorldTransform(deviceWorld_);
     inDevicePixels_ = true;
+    // Qt takes a rectangle drawn under a whole-pixel translation pixel for pixel, as a fill does.
+    const QTransform onDevice = painter_->deviceTransform();
+    gatherFills_ = onDevice.type() <= QTransform::TxTranslate && onDevice.dx() == std::round(onDevice.dx()) &&
+                   onDevice.dy() == std::round(onDevice.dy());
 }
 
 void TCanvas::UsePixels() {
     if (!inDevicePixels_) return;
+    DrawPendingFills();
     painter_->setWorldTransform(pixelWorld_);
     inDevicePixels_ = false;
+}
+
+void TCanvas::DrawPendingFills() {
+    if (pendingFills_.empty()) return;
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(ToQColor(pendingColor_));
+    painter_->drawRects(pendingFills_.data(), int(pendingFills_.size()));
+    pendingFills_.clear();
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
@@ -188,8 +201,14 @@ void TCanvas::FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t widt
     const std::int64_t bottom = std::min(y + height, DeviceLimit);
     if (right <= left || bottom <= top) return;
     UseDevicePixels();
-    painter_->fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
-                       ToQColor(color));
+    const QRect fill(int(left), int(top), int(right - left), int(bottom - top));
+    if (!gatherFills_) {
+        painter_->fillRect(fill, ToQColor(color));
+        return;
+    }
+    if (color != pendingColor_) DrawPendingFills();
+    pendingColor_ = color;
+    pendingFills_.push_back(fill);
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -415,6 +434,7 @@ bool TCanvasLayer::Make(TCanvas& canvas, const Key& key,
 void TCanvasLayer::Stamp(TCanvas& canvas) const {
     if (!pixels_.isNull()) {
         canvas.UseDevicePixels();
+        canvas.DrawPendingFills();
         QPainter& painter = *canvas.painter_;
         painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source
                                            : QPainter::CompositionMode_SourceOver);

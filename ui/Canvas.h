@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QTransform>
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/Colors.h"
 #include "ui/DevicePixels.h"
@@ -130,6 +132,15 @@ private:
     QTransform pixelWorld_;   // the painter's own world transform
     QTransform deviceWorld_;  // the one under which coordinates are device pixels
     bool inDevicePixels_ = false;
+
+    // Fills in device pixels wait here while they come in one colour (the runs of a curve, the
+    // bands of a frame) and go to the painter together, which spares each its own set-up; they go
+    // before anything else is drawn. Only where device pixels lie on whole pixels of the painter's
+    // device; elsewhere each fill goes at once, with Qt's own rounding.
+    void DrawPendingFills();
+    bool gatherFills_ = false;
+    TColor pendingColor_ = clBlack;
+    std::vector<QRect> pendingFills_;
 };
 
 // A part of a paint that comes out the same on every paint: drawn into device pixels of its own on
