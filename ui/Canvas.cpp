@@ -76,6 +76,7 @@ constexpr std::int64_t DeviceLimit = std::int64_t(1) << 30;
 void TCanvas::BeginPaint(QPainter* painter) {
     painter_ = painter;
     lastMeasured_.reset();
+    faceOnDevice_.reset();
     inDevicePixels_ = false;
     if (painter_ == nullptr) return;
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -94,6 +95,7 @@ void TCanvas::EndPaint() {
     if (painter_ != nullptr) UsePixels();
     painter_ = nullptr;
     lastMeasured_.reset();
+    faceOnDevice_.reset();
 }
 
 void TCanvas::UseDevicePixels() {
@@ -115,6 +117,12 @@ void TCanvas::UsePixels() {
 
 void TCanvas::DrawPendingFills() {
     if (pendingFills_.empty()) return;
+    // One fill alone is quicker as it is than with a brush and pen set for it.
+    if (pendingFills_.size() == 1) {
+        painter_->fillRect(pendingFills_.front(), ToQColor(pendingColor_));
+        pendingFills_.clear();
+        return;
+    }
     painter_->setPen(Qt::NoPen);
     painter_->setBrush(ToQColor(pendingColor_));
     painter_->drawRects(pendingFills_.data(), int(pendingFills_.size()));
@@ -250,16 +258,23 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     FillDevicePixels(rightBand, top, across, spanHeight, Pen.Color);
 }
 
+const TCanvas::FaceOnDevice& TCanvas::OnDevice() const {
+    if (!faceOnDevice_ || !(faceOnDevice_->Face == Font.Face)) {
+        const QFont rendered = RenderedFace(Font);
+        const QFontMetrics metrics(rendered, painter_->device());
+        faceOnDevice_ = FaceOnDevice{Font.Face, rendered, metrics.height(), metrics.ascent()};
+    }
+    return *faceOnDevice_;
+}
+
 int TCanvas::TextWidth(std::string_view text) const {
     if (!FontSystemAvailable()) return 0;
+    if (painter_ == nullptr) return std::max(0, QFontMetrics(RenderedFace(Font)).horizontalAdvance(ToQString(text)));
     // Within one paint the device, and so the metrics of a face, stay the same.
-    if (painter_ != nullptr && lastMeasured_ && lastMeasured_->Text == text && lastMeasured_->Face == Font.Face)
-        return lastMeasured_->Width;
-    const QFont font = RenderedFace(Font);
-    const QFontMetrics metrics =
-        painter_ != nullptr ? QFontMetrics(font, painter_->device()) : QFontMetrics(font);
+    if (lastMeasured_ && lastMeasured_->Text == text && lastMeasured_->Face == Font.Face) return lastMeasured_->Width;
+    const QFontMetrics metrics(OnDevice().Rendered, painter_->device());
     const int width = std::max(0, metrics.horizontalAdvance(ToQString(text)));
-    if (painter_ != nullptr) lastMeasured_ = MeasuredText{std::string(text), Font.Face, width};
+    lastMeasured_ = MeasuredText{std::string(text), Font.Face, width};
     return width;
 }
 
@@ -267,13 +282,12 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     const int width = TextWidth(text);
     penPos_ = QPoint(x + width, y);
     if (painter_ == nullptr || !FontSystemAvailable()) return;
-    const QFont font = RenderedFace(Font);
-    const QFontMetrics metrics(font, painter_->device());
-    if (Brush.Style == bsSolid) FillPixels(x, y, width, metrics.height(), Brush.Color);
+    const FaceOnDevice& face = OnDevice();
+    if (Brush.Style == bsSolid) FillPixels(x, y, width, face.Height, Brush.Color);
     UsePixels();
-    painter_->setFont(font);
+    painter_->setFont(face.Rendered);
     painter_->setPen(QPen(ToQColor(Font.Color)));
-    painter_->drawText(QPoint(x, y + metrics.ascent()), ToQString(text));
+    painter_->drawText(QPoint(x, y + face.Ascent), ToQString(text));
 }
 
 // A layer is made for one paint device, transform and font, and is only ever copied back one to

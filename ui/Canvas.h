@@ -125,8 +125,20 @@ private:
         int Width = 0;
     };
 
+    // The face text is drawn in (RenderedFace of the canvas font) and its metrics on the paint's
+    // device, made once in a paint for each canvas font; one face object also keeps Qt's engine
+    // for it at hand from text to text.
+    struct FaceOnDevice {
+        QFont Face;  // the canvas font's face
+        QFont Rendered;
+        int Height = 0;
+        int Ascent = 0;
+    };
+    const FaceOnDevice& OnDevice() const;
+
     QPainter* painter_ = nullptr;
     mutable std::optional<MeasuredText> lastMeasured_;
+    mutable std::optional<FaceOnDevice> faceOnDevice_;
     QPoint penPos_{0, 0};
     DeviceAxis deviceX_, deviceY_;
     QTransform pixelWorld_;   // the painter's own world transform
