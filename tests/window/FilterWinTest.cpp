@@ -335,8 +335,12 @@ TEST_F(DesignerWindow, ExposureAndRestoringRepaintThePlotFromTheFaultedDesign) {
     FlushEvents();
     ASSERT_EQ(faults.Messages().size(), 1u);
     EXPECT_TRUE(paintedFc.empty()) << "a faulted run does not invalidate the plot";
+    form.Bode->update(QRect(0, 0, 20, 20));
+    FlushEvents();
+    ASSERT_EQ(paintedFc, std::vector<double>{1e21}) << "a corner repainted";
+    paintedFc.clear();
     expose();
-    EXPECT_EQ(paintedFc, std::vector<double>{1e21});
+    EXPECT_EQ(paintedFc, std::vector<double>{1e21}) << "the rest still showed the design before the fault";
     expose();
     EXPECT_EQ(paintedFc, std::vector<double>{1e21}) << "uncovered again, after the paint from the faulted design";
 
