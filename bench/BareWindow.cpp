@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new SunkenFieldStyle);
     QFontDatabase::addApplicationFontFromData(
         QByteArray::fromRawData(ui::BuiltInFontData, qsizetype(ui::BuiltInFontSize)));
-    QFont font(QLatin1String(ui::BuiltInFontFamily));
+    QFont font(QString::fromLatin1(ui::BuiltInFontFamily));
     font.setPixelSize(11);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(QFont::NoAntialias);
