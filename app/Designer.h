@@ -43,17 +43,22 @@ template <class FormClass>
 int RunApplication(int argc, char** argv, FormClass*& mainForm) {
     filter::InstallFpuEnvironment();
     ui::TApplication application(argc, argv);
-    InstallProgramIdentity();
-    // Creating the Qt application and the icon ran library code of its own; every computation
-    // starts in the program's environment.
+    InstallDesktopEntryName();
+    // Creating the Qt application ran library code of its own; every computation starts in the
+    // program's environment.
     filter::InstallFpuEnvironment();
     const InstalledDisplays displays;
+    bool iconInstalled = false;
     try {
         application.CreateForm(mainForm);
+        InstallProgramIcon(mainForm);
+        iconInstalled = true;
         application.Run();
     } catch (const std::exception& fault) {
+        if (!iconInstalled) InstallProgramIcon(nullptr);
         ResetAndShowFault(fault);
     } catch (...) {
+        if (!iconInstalled) InstallProgramIcon(nullptr);
         ResetAndShowFault(ui::UnknownFault());
     }
     return 0;

@@ -5,37 +5,71 @@
 // pays on top (the font database and one face), which the designer cannot avoid either.
 //
 // Built a third time with FORM_CONTROLS, it shows the designer's 15 captions and 21 fields, with
-// the texts of its first design and its title, in the designer's face and Fusion, as plain Qt
-// widgets: what the window's controls cost before anything of the designer's own (its plot, its
-// recalculation). The designer's start-up is held to it in instructions.
+// the texts of its first design and its title, in the designer's built-in face and Fusion, as
+// plain Qt widgets: what the window's controls cost before anything of the designer's own (its
+// plot, its recalculation). The designer's start-up is held to it in instructions.
 #include <QApplication>
 #include <QWidget>
 #if defined(ONE_LABEL) || defined(FORM_CONTROLS)
 #include <QLabel>
 #endif
 #ifdef FORM_CONTROLS
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QStringList>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+#include "ui/BuiltInFontData.h"
+#endif
+
+#ifdef FORM_CONTROLS
+namespace {
+
+// The designer's look in Qt's own terms: Fusion, with the classic sunken edge of two rings around
+// each field, as Qt's qDrawWinPanel draws it, and the field's text inside the rings.
+class SunkenFieldStyle final : public QProxyStyle {
+public:
+    SunkenFieldStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (element == PE_PanelLineEdit && frame != nullptr && frame->lineWidth > 0) {
+            // The inner ring's lit side is the button face, which qDrawWinPanel takes as midlight.
+            QPalette shades = frame->palette;
+            shades.setColor(QPalette::Midlight, shades.color(QPalette::Button));
+            const QBrush base = frame->palette.brush(QPalette::Base);
+            qDrawWinPanel(painter, frame->rect, shades, true, &base);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
 #ifdef FORM_CONTROLS
     // The style and the face come before the first widget, as in any program that sets them:
-    // a widget made before them would be polished and laid out once more when they change.
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    const QStringList installed = QFontDatabase::families();
-    QFont font;
-    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
-                               "DejaVu Sans Condensed", "DejaVu Sans"}) {
-        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) {
-            font.setFamily(QLatin1String(family));
-            break;
-        }
-    }
-    font.setStyleHint(QFont::SansSerif);
+    // a widget made before them would be polished and laid out once more when they change. The
+    // face is the designer's own, registered from the same bytes the designer carries, and asked
+    // for as the designer asks for it: what plain Qt offers a program that shows its own face.
+    QApplication::setStyle(new SunkenFieldStyle);
+    QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(ui::BuiltInFontData, qsizetype(ui::BuiltInFontSize)));
+    QFont font(QString::fromLatin1(ui::BuiltInFontFamily));
     font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
     QApplication::setFont(font);  // the one face every control is laid out and drawn in
 #endif
     QWidget window;

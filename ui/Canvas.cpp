@@ -75,6 +75,8 @@ constexpr std::int64_t DeviceLimit = std::int64_t(1) << 30;
 
 void TCanvas::BeginPaint(QPainter* painter) {
     painter_ = painter;
+    lastMeasured_.reset();
+    faceOnDevice_.reset();
     inDevicePixels_ = false;
     if (painter_ == nullptr) return;
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -92,18 +94,39 @@ void TCanvas::BeginPaint(QPainter* painter) {
 void TCanvas::EndPaint() {
     if (painter_ != nullptr) UsePixels();
     painter_ = nullptr;
+    lastMeasured_.reset();
+    faceOnDevice_.reset();
 }
 
 void TCanvas::UseDevicePixels() {
     if (inDevicePixels_) return;
     painter_->setWorldTransform(deviceWorld_);
     inDevicePixels_ = true;
+    // Qt takes a rectangle drawn under a whole-pixel translation pixel for pixel, as a fill does.
+    const QTransform onDevice = painter_->deviceTransform();
+    gatherFills_ = onDevice.type() <= QTransform::TxTranslate && onDevice.dx() == std::round(onDevice.dx()) &&
+                   onDevice.dy() == std::round(onDevice.dy());
 }
 
 void TCanvas::UsePixels() {
     if (!inDevicePixels_) return;
+    DrawPendingFills();
     painter_->setWorldTransform(pixelWorld_);
     inDevicePixels_ = false;
+}
+
+void TCanvas::DrawPendingFills() {
+    if (pendingFills_.empty()) return;
+    // One fill alone is quicker as it is than with a brush and pen set for it.
+    if (pendingFills_.size() == 1) {
+        painter_->fillRect(pendingFills_.front(), ToQColor(pendingColor_));
+        pendingFills_.clear();
+        return;
+    }
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(ToQColor(pendingColor_));
+    painter_->drawRects(pendingFills_.data(), int(pendingFills_.size()));
+    pendingFills_.clear();
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
@@ -186,8 +209,14 @@ void TCanvas::FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t widt
     const std::int64_t bottom = std::min(y + height, DeviceLimit);
     if (right <= left || bottom <= top) return;
     UseDevicePixels();
-    painter_->fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
-                       ToQColor(color));
+    const QRect fill(int(left), int(top), int(right - left), int(bottom - top));
+    if (!gatherFills_) {
+        painter_->fillRect(fill, ToQColor(color));
+        return;
+    }
+    if (color != pendingColor_) DrawPendingFills();
+    pendingColor_ = color;
+    pendingFills_.push_back(fill);
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -229,25 +258,36 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     FillDevicePixels(rightBand, top, across, spanHeight, Pen.Color);
 }
 
+const TCanvas::FaceOnDevice& TCanvas::OnDevice() const {
+    if (!faceOnDevice_ || !(faceOnDevice_->Face == Font.Face)) {
+        const QFont rendered = RenderedFace(Font);
+        const QFontMetrics metrics(rendered, painter_->device());
+        faceOnDevice_ = FaceOnDevice{Font.Face, rendered, metrics.height(), metrics.ascent()};
+    }
+    return *faceOnDevice_;
+}
+
 int TCanvas::TextWidth(std::string_view text) const {
     if (!FontSystemAvailable()) return 0;
-    const QFont font = RenderedFace(Font);
-    const QFontMetrics metrics =
-        painter_ != nullptr ? QFontMetrics(font, painter_->device()) : QFontMetrics(font);
-    return std::max(0, metrics.horizontalAdvance(ToQString(text)));
+    if (painter_ == nullptr) return std::max(0, QFontMetrics(RenderedFace(Font)).horizontalAdvance(ToQString(text)));
+    // Within one paint the device, and so the metrics of a face, stay the same.
+    if (lastMeasured_ && lastMeasured_->Text == text && lastMeasured_->Face == Font.Face) return lastMeasured_->Width;
+    const QFontMetrics metrics(OnDevice().Rendered, painter_->device());
+    const int width = std::max(0, metrics.horizontalAdvance(ToQString(text)));
+    lastMeasured_ = MeasuredText{std::string(text), Font.Face, width};
+    return width;
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const int width = TextWidth(text);
     penPos_ = QPoint(x + width, y);
     if (painter_ == nullptr || !FontSystemAvailable()) return;
-    const QFont font = RenderedFace(Font);
-    const QFontMetrics metrics(font, painter_->device());
-    if (Brush.Style == bsSolid) FillPixels(x, y, width, metrics.height(), Brush.Color);
+    const FaceOnDevice& face = OnDevice();
+    if (Brush.Style == bsSolid) FillPixels(x, y, width, face.Height, Brush.Color);
     UsePixels();
-    painter_->setFont(font);
+    painter_->setFont(face.Rendered);
     painter_->setPen(QPen(ToQColor(Font.Color)));
-    painter_->drawText(QPoint(x, y + metrics.ascent()), ToQString(text));
+    painter_->drawText(QPoint(x, y + face.Ascent), ToQString(text));
 }
 
 // A layer is made for one paint device, transform and font, and is only ever copied back one to
@@ -408,6 +448,7 @@ bool TCanvasLayer::Make(TCanvas& canvas, const Key& key,
 void TCanvasLayer::Stamp(TCanvas& canvas) const {
     if (!pixels_.isNull()) {
         canvas.UseDevicePixels();
+        canvas.DrawPendingFills();
         QPainter& painter = *canvas.painter_;
         painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source
                                            : QPainter::CompositionMode_SourceOver);

@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QTransform>
@@ -30,7 +31,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/Colors.h"
 #include "ui/DevicePixels.h"
@@ -114,12 +117,42 @@ private:
                           TColor color);
     void SolidLine(QPoint from, QPoint to);
 
+    // The last text measured in this paint: a chart measures a label to place it, and TextOut
+    // measures it again for the position it leaves.
+    struct MeasuredText {
+        std::string Text;
+        QFont Face;  // the canvas font's face, which the rendered face is made from
+        int Width = 0;
+    };
+
+    // The face text is drawn in (RenderedFace of the canvas font) and its metrics on the paint's
+    // device, made once in a paint for each canvas font; one face object also keeps Qt's engine
+    // for it at hand from text to text.
+    struct FaceOnDevice {
+        QFont Face;  // the canvas font's face
+        QFont Rendered;
+        int Height = 0;
+        int Ascent = 0;
+    };
+    const FaceOnDevice& OnDevice() const;
+
     QPainter* painter_ = nullptr;
+    mutable std::optional<MeasuredText> lastMeasured_;
+    mutable std::optional<FaceOnDevice> faceOnDevice_;
     QPoint penPos_{0, 0};
     DeviceAxis deviceX_, deviceY_;
     QTransform pixelWorld_;   // the painter's own world transform
     QTransform deviceWorld_;  // the one under which coordinates are device pixels
     bool inDevicePixels_ = false;
+
+    // Fills in device pixels wait here while they come in one colour (the runs of a curve, the
+    // bands of a frame) and go to the painter together, which spares each its own set-up; they go
+    // before anything else is drawn. Only where device pixels lie on whole pixels of the painter's
+    // device; elsewhere each fill goes at once, with Qt's own rounding.
+    void DrawPendingFills();
+    bool gatherFills_ = false;
+    TColor pendingColor_ = clBlack;
+    std::vector<QRect> pendingFills_;
 };
 
 // A part of a paint that comes out the same on every paint: drawn into device pixels of its own on

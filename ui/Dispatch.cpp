@@ -13,6 +13,8 @@ void ShowFaultByDefault(const std::exception& fault) { ShowFault(fault, {}, null
 
 FaultHook installedHook = ShowFaultByDefault;
 
+unsigned long long handlersDispatched = 0;
+
 }  // namespace
 
 FaultHook SetFaultHook(FaultHook hook) {
@@ -47,6 +49,11 @@ void ReportFault(std::exception_ptr fault) noexcept {
     }
 }
 
-void Dispatch(const std::function<void()>& handler) noexcept { ReportFault(CatchFault(handler)); }
+void Dispatch(const std::function<void()>& handler) noexcept {
+    ++handlersDispatched;
+    ReportFault(CatchFault(handler));
+}
+
+unsigned long long HandlersDispatched() noexcept { return handlersDispatched; }
 
 }  // namespace ui

@@ -29,6 +29,11 @@ void ReportFault(std::exception_ptr fault) noexcept;
 // CatchFault and, if the handler faulted, ReportFault at once.
 void Dispatch(const std::function<void()>& handler) noexcept;
 
+// How many handlers Dispatch has started. Only a handler changes what a picture shows without
+// asking for its repaint (a faulted one leaves it unasked), so a picture painted when this count
+// stood as it stands now is still the one a paint would give.
+unsigned long long HandlersDispatched() noexcept;
+
 // Stands for an exception of a class that is not derived from std::exception.
 class UnknownFault : public std::exception {
 public:

@@ -172,14 +172,21 @@ void TForm::showEvent(QShowEvent* event) {
 
 // Qt keeps the window's pixels and shows them again when the window is uncovered or restored,
 // without a paint; but a paint there is what shows the plot as the design now stands (after a
-// faulted recalculation, which leaves the plot unpainted, the two differ). So every exposure and
-// every restoring repaints the window.
+// faulted recalculation, which leaves the plot unpainted, the two differ). So every exposure
+// repaints each paint box whose picture may be out of date, and every restoring repaints the
+// window. The other controls always show their state; and a picture painted since the last
+// handler is the one a paint would give (an X server exposes a new window twice, and the second
+// exposure would otherwise paint the whole window again).
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle()) {
         // Until it is centred in its frame, any event of the window may be the first one after
         // the window manager told the frame's size (that news itself comes as no event).
         CentreOnceTheFrameIsKnown();
-        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) update();
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+            for (TPaintBox* box : findChildren<TPaintBox*>()) {
+                if (box->PictureMayBeOutdated()) box->update();
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

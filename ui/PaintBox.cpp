@@ -3,7 +3,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "ui/Dispatch.h"
 
@@ -33,8 +35,15 @@ void TPaintBox::SetColor(TColor color) {
     update();
 }
 
+bool TPaintBox::PictureMayBeOutdated() const { return !painted_ || handlersAtPaint_ != HandlersDispatched(); }
+
 // The boxes and the fault of the paint come after the paint event, through the paint guard.
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::paintEvent(QPaintEvent* event) {
+    // Only a paint of the whole box makes all of its picture the one of now.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
+        painted_ = true;
+        handlersAtPaint_ = HandlersDispatched();
+    }
     paintGuard_.Run([this] {
         QPainter painter(this);
         BeginDrawing(painter);

@@ -33,6 +33,11 @@ public:
         update();
     }
 
+    // Whether the picture may differ from what a paint would draw now: never painted whole, or a
+    // handler has run since its last paint of the whole box. A paint draws the same picture from
+    // the same state, so one that is not outdated needs no repaint when the window is uncovered.
+    bool PictureMayBeOutdated() const;
+
     // What OnPaint draws on; it keeps its pen and brush between paints, and takes the box's font
     // and a brush of the box's colour just before each OnPaint.
     TCanvas Canvas;
@@ -49,6 +54,8 @@ private:
 
     TColor color_ = clBtnFace;
     PaintGuard paintGuard_;
+    bool painted_ = false;
+    unsigned long long handlersAtPaint_ = 0;  // HandlersDispatched() as the last whole paint began
 };
 
 }  // namespace ui

@@ -61,17 +61,18 @@ namespace {
 // Names a field after its caption and describes it. A caption labels the field beside it (a code
 // field shares its coefficient's caption, and a label names one field); the captions hold no
 // mnemonic, so this gives no keyboard access.
-void NameField(ui::TEdit& edit, ui::TLabel& caption, std::string_view suffix, std::string_view meaning) {
-    edit.setAccessibleName(ui::ToQString(NameFromCaption(caption.Caption()) + std::string(suffix)));
+void NameField(ui::TEdit& edit, ui::TLabel& label, const std::string& caption, std::string_view suffix,
+               std::string_view meaning) {
+    edit.setAccessibleName(ui::ToQString(NameFromCaption(caption) + std::string(suffix)));
     edit.setAccessibleDescription(ui::ToQString(meaning));
-    if (suffix.empty()) caption.setBuddy(&edit);
+    if (suffix.empty()) label.setBuddy(&edit);
 }
 
-// The label that shows an output's caption. Each caption of the table stands on the form; one
-// that does not is a fault of the program.
-ui::TLabel& CaptionOf(const filter::OutputDescription& output, const std::array<ui::TLabel*, 15>& labels) {
-    for (ui::TLabel* label : labels) {
-        if (label->Caption() == output.Caption) return *label;
+// The number of the label that shows an output's caption. Each caption of the table stands on the
+// form; one that does not is a fault of the program.
+std::size_t CaptionOf(const filter::OutputDescription& output, const std::array<std::string, 15>& captions) {
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        if (captions[i] == output.Caption) return i;
     }
     throw std::logic_error("no label captions the output " + std::string(output.Name));
 }
@@ -80,10 +81,14 @@ ui::TLabel& CaptionOf(const filter::OutputDescription& output, const std::array<
 
 void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
                                 const std::array<ui::TLabel*, 15>& labels, ui::TPaintBox& plot) {
-    for (std::size_t i = 0; i < InputMeanings.size(); ++i) NameField(*edits[i], *labels[i], "", InputMeanings[i]);
+    std::array<std::string, 15> captions;
+    for (std::size_t i = 0; i < labels.size(); ++i) captions[i] = labels[i]->Caption();
+    for (std::size_t i = 0; i < InputMeanings.size(); ++i)
+        NameField(*edits[i], *labels[i], captions[i], "", InputMeanings[i]);
     for (const filter::OutputDescription& output : filter::Outputs) {
         const std::string_view suffix = output.Kind == filter::OutputKind::Code ? " code" : "";
-        NameField(*edits[static_cast<std::size_t>(output.Edit - 1)], CaptionOf(output, labels), suffix,
+        const std::size_t label = CaptionOf(output, captions);
+        NameField(*edits[static_cast<std::size_t>(output.Edit - 1)], *labels[label], captions[label], suffix,
                   output.Meaning);
     }
     plot.setAccessibleName(QStringLiteral("Magnitude response"));

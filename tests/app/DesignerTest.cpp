@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -146,6 +148,11 @@ public:
 
 TEST(DesignerStart, AFaultDuringStartUpShowsItsBoxWithNoWindowAndEnds) {
     const BoxRecorder boxes;
+    bool iconWhileOpen = false;  // the box carries the program's icon, though no window was made
+    BoxRecorder::WhileOpen() = [&iconWhileOpen](const ui::MessageBoxRequest&) {
+        BoxRecorder::WindowVisible().push_back(AnyWindowVisible());
+        iconWhileOpen = !QGuiApplication::windowIcon().isNull();
+    };
     FaultingForm* form = nullptr;
     char name[] = "biquad-designer";
     char* argv[] = {name, nullptr};
@@ -155,6 +162,7 @@ TEST(DesignerStart, AFaultDuringStartUpShowsItsBoxWithNoWindowAndEnds) {
     ExpectFaultBox(BoxRecorder::Requests()[0], "Floating point overflow.");
     EXPECT_FALSE(BoxRecorder::WindowVisible()[0]);
     EXPECT_EQ(BoxRecorder::Requests()[0].Owner, nullptr);
+    EXPECT_TRUE(iconWhileOpen);
 }
 
 // The box comes once, over the window; afterwards the window is active again, the arithmetic is

@@ -395,6 +395,24 @@ TEST(Canvas, TextsAreMeasuredAndDrawnAsUtf8) {
     }
 }
 
+// A text is measured in the canvas font as it stands at each call, also when the same text was
+// measured just before in another face.
+TEST(Canvas, TextIsMeasuredInTheFontOfTheMoment) {
+    Surface surface(160, 60);
+    const int small = surface.canvas.TextWidth("100000");
+    QFont large = WindowFont();
+    large.setPixelSize(22);
+    surface.canvas.Font.Face = large;
+    const int wide = surface.canvas.TextWidth("100000");
+    EXPECT_GT(wide, small + small / 2);
+    surface.canvas.TextOut(7, 9, "100000");
+    EXPECT_EQ(surface.canvas.PenPos(), QPoint(7 + wide, 9));
+    surface.canvas.Font.Face = WindowFont();
+    EXPECT_EQ(surface.canvas.TextWidth("100000"), small);
+    surface.canvas.TextOut(7, 40, "100000");
+    EXPECT_EQ(surface.canvas.PenPos(), QPoint(7 + small, 40));
+}
+
 TEST(Canvas, TextWithAClearBrushKeepsTheBackground) {
     Surface surface(80, 40);
     surface.canvas.Brush = {Fill, bsClear};

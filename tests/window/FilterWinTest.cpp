@@ -307,22 +307,42 @@ TEST_F(DesignerWindow, OutputsAreWrittenInEmissionOrderThenThePlotInvalidated) {
 }
 
 // A faulted run leaves the plot unpainted; uncovering the window (an exposure) and restoring it
-// from its minimised state each paint it again, from the design as the fault left it.
+// from its minimised state each paint it again, from the design as the fault left it. A plot
+// painted since the last change shows the design as it stands, so an exposure leaves it be: an X
+// server exposes a new window twice, and the second must not paint the plot again.
 TEST_F(DesignerWindow, ExposureAndRestoringRepaintThePlotFromTheFaultedDesign) {
     ShowAndActivate();
     std::vector<double> paintedFc;
     form.Bode->OnPaint = [&paintedFc](ui::TObject*) { paintedFc.push_back(filter::FilterState.Fc); };
+    const auto expose = [this] {
+        QExposeEvent uncovered(QRegion(form.rect()));
+        QCoreApplication::sendEvent(form.windowHandle(), &uncovered);
+        FlushEvents();
+    };
+    form.Bode->update();
     FlushEvents();
+    paintedFc.clear();
+    expose();
+    EXPECT_TRUE(paintedFc.empty()) << "uncovered right after its paint";
+    Edit(3)->SetText("300");
+    FlushEvents();
+    EXPECT_EQ(paintedFc, std::vector<double>{300});
+    expose();
+    EXPECT_EQ(paintedFc, std::vector<double>{300}) << "uncovered after the paint of a completed run";
+
     paintedFc.clear();
     Edit(3)->SetText("1e21");
     FlushEvents();
     ASSERT_EQ(faults.Messages().size(), 1u);
     EXPECT_TRUE(paintedFc.empty()) << "a faulted run does not invalidate the plot";
-
-    QExposeEvent uncovered(QRegion(form.rect()));
-    QCoreApplication::sendEvent(form.windowHandle(), &uncovered);
+    form.Bode->update(QRect(0, 0, 20, 20));
     FlushEvents();
-    EXPECT_EQ(paintedFc, std::vector<double>{1e21});
+    ASSERT_EQ(paintedFc, std::vector<double>{1e21}) << "a corner repainted";
+    paintedFc.clear();
+    expose();
+    EXPECT_EQ(paintedFc, std::vector<double>{1e21}) << "the rest still showed the design before the fault";
+    expose();
+    EXPECT_EQ(paintedFc, std::vector<double>{1e21}) << "uncovered again, after the paint from the faulted design";
 
     form.showMinimized();
     FlushEvents();
