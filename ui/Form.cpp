@@ -155,10 +155,11 @@ void TForm::showEvent(QShowEvent* event) {
         window->installEventFilter(this);
         centreWhenExposed_ = true;
         // Should no event of the window follow the frame's news, look again now and then, for a
-        // while: about two seconds, far longer than any window manager takes to frame a window.
+        // while: about five seconds. A window manager frames a window in milliseconds, but on a
+        // machine under heavy load it was seen to take over two.
         auto* look = new QTimer(this);
         look->setInterval(50);
-        QObject::connect(look, &QTimer::timeout, this, [this, look, left = 40]() mutable {
+        QObject::connect(look, &QTimer::timeout, this, [this, look, left = 100]() mutable {
             CentreOnceTheFrameIsKnown();
             if (centreWhenExposed_ && --left > 0) return;
             look->stop();
