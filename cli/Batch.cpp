@@ -96,7 +96,7 @@ bool IsHeaderLine(const Fields& fields) {
 
 BatchRun::BatchRun(ByteSink& out, ByteSink& err, const BatchOptions& options)
     : options_(options), output_(out), messages_(err) {
-    if (options.Header) formats::WriteBatchHeader(options.Format, output_.Text());
+    if (options.Header) formats::WriteBatchHeader(options.Format, output_.Text(), options.Columns);
 }
 
 void BatchRun::Written() {
@@ -179,8 +179,9 @@ void BatchRun::Design(const Line& line, std::string_view name) {
         Say(name, line.Number, "a header (four words, no numbers); skipped");
         return;
     }
-    formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record_);
-    formats::WriteBatchLine(options_.Format, record_, output_.Text());
+    formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record_,
+                          options_.Columns.Analysis || options_.Strict);
+    formats::WriteBatchLine(options_.Format, record_, output_.Text(), options_.Columns);
     for (std::size_t i = 0; i < record_.ReportCount(); ++i) Say(name, line.Number, record_.Report(i));
     if (record_.Faulted()) {
         Say(name, line.Number, record_.Fault());

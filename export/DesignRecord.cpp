@@ -88,7 +88,7 @@ void AnalyseRecordedCodes(DesignRecord& record) {
 
 }  // namespace
 
-void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
+void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes) {
     record.Clear();
     record.Inputs = inputs;
     filter::FilterState = {};
@@ -100,7 +100,7 @@ void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
         record.SetFault(FaultText(fault));
     }
     record.Values = filter::FilterState;
-    AnalyseRecordedCodes(record);
+    if (analyseCodes) AnalyseRecordedCodes(record);
 }
 
 }  // namespace formats

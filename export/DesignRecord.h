@@ -77,8 +77,10 @@ private:
 // FilterState so that the design stands alone, and records it: texts, reports (through a report
 // handler installed for the length of the run), a fault of the arithmetic (after which the
 // arithmetic environment is reset), the stored values and the analysis of the coded section, or
-// why there is none. Any other exception passes to the caller.
-void RecordDesign(const DesignInputs& inputs, DesignRecord& record);
+// why there is none. Any other exception passes to the caller. With `analyseCodes` false the
+// coded section is not analysed (Coded.Analysed false, no reason): for a caller that writes no
+// analysis and checks none, since the analysis costs many times the design.
+void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes = true);
 
 // The text the designer shows for a fault: its message and a full stop.
 std::string FaultText(const std::exception& fault);

@@ -195,7 +195,24 @@ void AppendTsvCell(std::string_view text, std::string& out) {
     }
 }
 
-void WriteTsvLine(const DesignRecord& r, std::string& out) {
+// The five codes.* cells, each after its tab: four values and an empty reason, or four empty
+// cells and the reason.
+void AppendTsvCodes(const DesignRecord& r, std::string& out) {
+    if (r.Coded.Analysed) {
+        const CodesTexts t = TextsOf(r.Coded);
+        for (const std::string_view text : {std::string_view(t.FcDb), std::string_view(t.DeviationDb),
+                                            std::string_view(t.PoleRadius), t.Stable}) {
+            out += '\t';
+            out += text;
+        }
+        out += '\t';
+    } else {
+        out += "\t\t\t\t\t";
+        out += r.Coded.Reason;
+    }
+}
+
+void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out) {
     for (const std::string_view input : {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs}) {
         AppendTsvCell(input, out);
         out += '\t';
@@ -210,22 +227,13 @@ void WriteTsvLine(const DesignRecord& r, std::string& out) {
         if (i > 0) out += "; ";
         out += r.Report(i);
     }
-    if (r.Coded.Analysed) {
-        const CodesTexts t = TextsOf(r.Coded);
-        for (const std::string_view text : {std::string_view(t.FcDb), std::string_view(t.DeviationDb),
-                                            std::string_view(t.PoleRadius), t.Stable}) {
+    if (columns.Analysis) AppendTsvCodes(r, out);
+    if (columns.Exact) {
+        for (const OutputDescription& v : Outputs) {
+            if (!IsStoredValue(v)) continue;
             out += '\t';
-            out += text;
+            if (r.Has(v.Field)) AppendExact(r.Values.*v.Value, out);
         }
-        out += '\t';
-    } else {
-        out += "\t\t\t\t\t";
-        out += r.Coded.Reason;
-    }
-    for (const OutputDescription& v : Outputs) {
-        if (!IsStoredValue(v)) continue;
-        out += '\t';
-        if (r.Has(v.Field)) AppendExact(r.Values.*v.Value, out);
     }
     out += '\n';
 }
@@ -238,7 +246,60 @@ void AppendJsonMember(std::string& out, std::string_view name, std::string_view 
     AppendJsonString(value, out);
 }
 
-void WriteJsonObject(const DesignRecord& r, std::string& out) {
+void WriteJsonExact(const DesignRecord& r, std::string& out) {
+    out += ",\"exact\":{";
+    bool first = true;
+    for (const OutputDescription& v : Outputs) {
+        if (!IsStoredValue(v) || !r.Has(v.Field)) continue;
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += v.Name;
+        out += "\":";
+        const std::size_t start = out.size();
+        if (!AppendExact(r.Values.*v.Value, out)) {
+            const std::string special = out.substr(start);
+            out.resize(start);
+            AppendJsonString(special, out);
+        }
+    }
+    out += '}';
+}
+
+void WriteJsonCodes(const DesignRecord& r, std::string& out) {
+    out += ",\"codes\":";
+    if (r.Coded.Analysed) {
+        const CodesTexts t = TextsOf(r.Coded);
+        out += "{\"fc_db\":\"";
+        out += t.FcDb;
+        out += "\",\"deviation_db\":\"";
+        out += t.DeviationDb;
+        out += "\",\"pole_radius\":\"";
+        out += t.PoleRadius;
+        out += "\",\"stable\":";
+        out += t.Stable;
+        out += "},\"codes_reason\":null";
+    } else {
+        out += "null,\"codes_reason\":";
+        AppendJsonString(r.Coded.Reason, out);
+    }
+}
+
+void WriteJsonEnd(const DesignRecord& r, std::string& out) {
+    out += ",\"fault\":";
+    if (r.Faulted())
+        AppendJsonString(r.Fault(), out);
+    else
+        out += "null";
+    out += ",\"reports\":[";
+    for (std::size_t i = 0; i < r.ReportCount(); ++i) {
+        if (i > 0) out += ',';
+        AppendJsonString(r.Report(i), out);
+    }
+    out += "]}\n";
+}
+
+void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& out) {
     out += "{\"inputs\":{";
     AppendJsonMember(out, "GainDb", r.Inputs.GainDb);
     out += ',';
@@ -260,49 +321,10 @@ void WriteJsonObject(const DesignRecord& r, std::string& out) {
         out += r.Text(FieldAt(i));
         out += '"';
     }
-    out += "},\"exact\":{";
-    first = true;
-    for (const OutputDescription& v : Outputs) {
-        if (!IsStoredValue(v) || !r.Has(v.Field)) continue;
-        if (!first) out += ',';
-        first = false;
-        out += '"';
-        out += v.Name;
-        out += "\":";
-        const std::size_t start = out.size();
-        if (!AppendExact(r.Values.*v.Value, out)) {
-            const std::string special = out.substr(start);
-            out.resize(start);
-            AppendJsonString(special, out);
-        }
-    }
-    out += "},\"codes\":";
-    if (r.Coded.Analysed) {
-        const CodesTexts t = TextsOf(r.Coded);
-        out += "{\"fc_db\":\"";
-        out += t.FcDb;
-        out += "\",\"deviation_db\":\"";
-        out += t.DeviationDb;
-        out += "\",\"pole_radius\":\"";
-        out += t.PoleRadius;
-        out += "\",\"stable\":";
-        out += t.Stable;
-        out += "},\"codes_reason\":null";
-    } else {
-        out += "null,\"codes_reason\":";
-        AppendJsonString(r.Coded.Reason, out);
-    }
-    out += ",\"fault\":";
-    if (r.Faulted())
-        AppendJsonString(r.Fault(), out);
-    else
-        out += "null";
-    out += ",\"reports\":[";
-    for (std::size_t i = 0; i < r.ReportCount(); ++i) {
-        if (i > 0) out += ',';
-        AppendJsonString(r.Report(i), out);
-    }
-    out += "]}\n";
+    out += '}';
+    if (columns.Exact) WriteJsonExact(r, out);
+    if (columns.Analysis) WriteJsonCodes(r, out);
+    WriteJsonEnd(r, out);
 }
 
 // ---- C ----------------------------------------------------------------------------------------
@@ -501,20 +523,22 @@ void WriteDesign(Format format, const DesignRecord& record, std::string& out, CW
     switch (format) {
         case Format::Text: WriteText(record, out); break;
         case Format::Tsv: WriteTsv(record, out); break;
-        case Format::Json: WriteJsonObject(record, out); break;
+        case Format::Json: WriteJsonObject(record, {}, out); break;
         case Format::C: WriteC(record, words, out); break;
     }
 }
 
-void WriteBatchHeader(Format format, std::string& out) {
+void WriteBatchHeader(Format format, std::string& out, BatchColumns columns) {
     if (format != Format::Tsv) return;
     out += "GainDb\tBW\tFc\tFs";
     for (const OutputDescription& o : Outputs) {
         out += '\t';
         out += o.Name;
     }
-    out += "\tfault\treports\tcodes.fc_db\tcodes.deviation_db\tcodes.pole_radius\tcodes.stable\tcodes.reason";
+    out += "\tfault\treports";
+    if (columns.Analysis) out += "\tcodes.fc_db\tcodes.deviation_db\tcodes.pole_radius\tcodes.stable\tcodes.reason";
     for (const OutputDescription& v : Outputs) {
+        if (!columns.Exact) break;
         if (!IsStoredValue(v)) continue;
         out += '\t';
         out += v.Name;
@@ -523,11 +547,11 @@ void WriteBatchHeader(Format format, std::string& out) {
     out += '\n';
 }
 
-void WriteBatchLine(Format format, const DesignRecord& record, std::string& out) {
+void WriteBatchLine(Format format, const DesignRecord& record, std::string& out, BatchColumns columns) {
     if (format == Format::Json)
-        WriteJsonObject(record, out);
+        WriteJsonObject(record, columns, out);
     else
-        WriteTsvLine(record, out);
+        WriteTsvLine(record, columns, out);
 }
 
 void AppendJsonString(std::string_view text, std::string& out) {
