@@ -50,20 +50,28 @@ bool LineReader::Next(Line& line) {
     }
 }
 
-Fields SplitFields(std::string_view line) {
-    const char separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
+namespace {
+
+// The fields of a line split at one separator. A line is a few dozen bytes, so one plain pass over
+// it costs less than a library search for each field.
+Fields SplitAt(std::string_view line, char separator) {
     Fields fields;
     std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = line.find(separator, begin);
-        if (fields.Count < fields.Texts.size())
-            fields.Texts[fields.Count] = line.substr(begin, end == std::string_view::npos ? end : end - begin);
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != separator) continue;
+        if (fields.Count < fields.Texts.size()) fields.Texts[fields.Count] = line.substr(begin, i - begin);
         ++fields.Count;
-        if (end == std::string_view::npos) break;
-        begin = end + 1;
+        begin = i + 1;
     }
     if (fields.Count != fields.Texts.size()) fields.Texts = {};
     return fields;
+}
+
+}  // namespace
+
+Fields SplitFields(std::string_view line) {
+    const Fields tabs = SplitAt(line, '\t');
+    return tabs.Count > 1 ? tabs : SplitAt(line, ',');
 }
 
 namespace {

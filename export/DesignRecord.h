@@ -42,7 +42,10 @@ public:
 
     bool Has(OutputField field) const { return reached_[Index(field)]; }
     // The text of a field that was reached; empty otherwise.
-    std::string_view Text(OutputField field) const;
+    std::string_view Text(OutputField field) const {
+        const std::size_t i = Index(field);
+        return reached_[i] ? std::string_view(texts_[i].data(), lengths_[i]) : std::string_view();
+    }
     // True when the run ended with every field emitted and no fault.
     bool Completed() const;
 

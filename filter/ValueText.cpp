@@ -43,6 +43,13 @@ constexpr std::int64_t UnderflowExponent = -342;
 // memory, so saturating there changes no result and keeps the sums far from int64 overflow.
 constexpr std::int64_t ExponentLimit = 100'000'000'000'000'000;
 
+// Every integer up to 2^53 is a double, and so is every power of ten up to 10^22 (5^22 < 2^53).
+constexpr std::uint64_t MostExactInteger = std::uint64_t{1} << 53;
+constexpr int LargestExactPowerOfTen = 22;
+constexpr double ExactPowersOfTen[LargestExactPowerOfTen + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -125,8 +132,15 @@ double ParseNumber(std::string_view text) {
     }
 
     if (digits == 0) return WithSign(0.0, negative);
-    // Short numbers too take the integer conversion: a double multiplication or division would be
-    // as exact only where double operations are not carried out in extended precision.
+    // Clinger's fast path, which most typed numbers take: digits and 10^|scale| are both exact
+    // doubles, so the one multiplication or division rounds the exact value once, to nearest. That
+    // holds because doubles are evaluated as doubles (Extended.h refuses any other build).
+    if (digits <= MostExactInteger && scale >= -LargestExactPowerOfTen && scale <= LargestExactPowerOfTen) {
+        const double exact = static_cast<double>(digits);
+        const double power = ExactPowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+        return WithSign(scale < 0 ? exact / power : exact * power, negative);
+    }
+    // The other numbers take the integer conversion of 19 digits.
     for (; kept < SignificantDigits; ++kept) {
         digits *= 10;
         --scale;
