@@ -28,7 +28,7 @@ void DesignRecord::Emit(OutputField field, std::string_view text) {
     assert(text.size() <= TextCapacity);
     const std::size_t length = std::min(text.size(), TextCapacity);
     const std::size_t i = Index(field);
-    CopyShort(texts_[i].data(), text.data(), length);
+    if (text.data() != texts_[i].data()) CopyShort(texts_[i].data(), text.data(), length);
     lengths_[i] = static_cast<std::uint8_t>(length);
     reached_[i] = true;
 }

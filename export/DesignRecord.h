@@ -34,6 +34,8 @@ public:
     void Clear();
 
     void Emit(OutputField field, std::string_view text) override;
+    // The texts are made in the record itself, with no copy.
+    char* TextRoom(OutputField field) override { return texts_[Index(field)].data(); }
     void AddReport(std::string_view text);
     // The fault's text as the designer shows it, full stop included.
     void SetFault(std::string_view text);

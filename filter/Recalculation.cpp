@@ -18,16 +18,20 @@ constexpr double Pi = 3.141592653589793;
 constexpr double TwoPi = 6.283185307179586;
 constexpr double DbFactor = 0.05;
 
-// The texts are made in buffers on the stack and handed over as views: a design makes seventeen,
-// and none of them needs to outlive the sink's call.
+// The texts are made in the sink's own room when it has some, else in buffers on the stack, and
+// handed over as views: a design makes seventeen, and none of them needs to outlive the sink's call.
 void EmitDecimal(OutputSink& sink, OutputField field, double value) {
-    char text[DecimalTextMaxLength];
+    char buffer[DecimalTextMaxLength];
+    char* const room = sink.TextRoom(field);
+    char* const text = room != nullptr ? room : buffer;
     sink.Emit(field, std::string_view(text, DecimalTextTo(text, value)));
 }
 
 void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeField, double value) {
     EmitDecimal(sink, textField, value);
-    char code[CoefficientCodeMaxLength];
+    char buffer[CoefficientCodeMaxLength];
+    char* const room = sink.TextRoom(codeField);
+    char* const code = room != nullptr ? room : buffer;
     sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
 }
 
