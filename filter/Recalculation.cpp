@@ -7,6 +7,7 @@
 #include "filter/Recalculation.h"
 
 #include "filter/Arithmetic.h"
+#include "filter/Memo.h"
 #include "filter/StoredFunctions.h"
 #include "filter/ValueText.h"
 
@@ -35,6 +36,27 @@ void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeFi
     sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
 }
 
+// The three functions of a design, remembered (Memo.h). 10^y reports only from |y| = 308.25 on
+// (beyond the double range, where the store faults anyway), so a call below 300 is never one that
+// reports; tan and cos never report.
+constexpr double QuietPow10Limit = 300;
+
+double DesignPow10(double y) {
+    if (!(y > -QuietPow10Limit && y < QuietPow10Limit)) return StoredPow10(y);
+    static Memo<double, 12> memo;
+    return memo(y, StoredPow10);
+}
+
+Extended DesignTan(double x) {
+    static Memo<Extended, 14> memo;
+    return memo(x, Tan);
+}
+
+double DesignCos(double x) {
+    static Memo<double, 14> memo;
+    return memo(x, StoredCos);
+}
+
 }  // namespace
 
 void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText,
@@ -57,12 +79,12 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::QText, s.Q);
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
-    s.GainLin = StoredPow10(y);
+    s.GainLin = DesignPow10(y);
     EmitDecimal(sink, OutputField::GainLinText, s.GainLin);
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
-    const Checked t = Tan(x);
+    const Checked t = DesignTan(x);
     double num;
     Checked den = 0;
     if (Checked(s.GainLin) < 1.0) {
@@ -79,7 +101,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::HText, s.H);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
-    s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
+    s.d = -DesignCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
     EmitDecimal(sink, OutputField::DText, s.d);
 
     s.b0 = Store((1 + Checked(s.a)) * s.H * 0.5 + 1);
