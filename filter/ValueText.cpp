@@ -75,7 +75,40 @@ double ConvertMagnitude(DecimalValue v) {
 
 }  // namespace
 
+namespace {
+
+// The form nearly every typed number has, read in one pass: the whole text is an optional sign,
+// digits and at most one point among them, 1 to 19 digits in all. Returns false for any other
+// text, which the full scanner reads.
+bool ParsePlainNumber(std::string_view text, double& value) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+')) ++at;
+    std::uint64_t digits = 0;
+    const char* const first = at;
+    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    const auto integerDigits = at - first;
+    std::ptrdiff_t fractionDigits = 0;
+    if (at != end && *at == '.') {
+        const char* const fraction = ++at;
+        while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        fractionDigits = at - fraction;
+    }
+    const auto count = integerDigits + fractionDigits;
+    if (at != end || count == 0 || count > SignificantDigits || digits > MostExactInteger) return false;
+    // As in ParseNumber's own fast path: one correctly rounded division of two exact doubles
+    // (fractionDigits <= 19 <= 22).
+    const double exact = static_cast<double>(digits);
+    value = WithSign(fractionDigits == 0 ? exact : exact / ExactPowersOfTen[fractionDigits], negative);
+    return true;
+}
+
+}  // namespace
+
 double ParseNumber(std::string_view text) {
+    if (double plain; ParsePlainNumber(text, plain)) return plain;
+
     std::size_t at = 0;
     while (at < text.size() && IsWhiteSpace(text[at])) ++at;
 
