@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "filter/ExactNatural.h"
@@ -110,6 +111,21 @@ SixDecimals RoundToSixDecimals(double magnitude) {
     const std::uint64_t halfHigh = std::uint64_t{1} << (highBits - 1);
     if (restHigh > halfHigh || (restHigh == halfHigh && scaled.low != 0)) ++millionths;
     return {0, millionths};  // below 2^-11, so no carry reaches the integer part
+}
+
+char* WriteSixDecimalText(char* out, double value) {
+    const double magnitude = std::fabs(value);
+    char* at = out;
+    if (magnitude < SixDecimalsLimit) {
+        const auto [integer, millionths] = RoundToSixDecimals(magnitude);
+        // A value that rounds to zero shows no sign.
+        if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
+        at = WriteDigits(at, integer);
+        *at++ = '.';
+        return WriteSixDigits(at, millionths);
+    }
+    if (std::signbit(value)) *at++ = '-';
+    return WriteLargeMagnitude(at, magnitude);
 }
 
 char* WriteLargeMagnitude(char* out, double magnitude) {

@@ -7,8 +7,10 @@
 // toward zero in the top binade by the conversion (DecimalToBinary.h).
 #include "filter/ValueText.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -104,6 +106,17 @@ bool ParsePlainNumber(std::string_view text, double& value) {
     return true;
 }
 
+// "00", "01", ... "FF": a code's six hexadecimal digits are three pairs.
+constexpr auto HexPairs = [] {
+    constexpr char HexDigits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        pairs[2 * i] = HexDigits[i >> 4];
+        pairs[2 * i + 1] = HexDigits[i & 0xF];
+    }
+    return pairs;
+}();
+
 }  // namespace
 
 double ParseNumber(std::string_view text) {
@@ -189,20 +202,7 @@ std::size_t DecimalTextTo(char* out, double value) {
     if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
     if (std::isinf(value)) return word(value < 0 ? "-INF" : "+INF");
 
-    const double magnitude = std::fabs(value);
-    char* at = out;
-    if (magnitude < conversion::SixDecimalsLimit) {
-        const auto [integer, millionths] = conversion::RoundToSixDecimals(magnitude);
-        // A value that rounds to zero shows no sign.
-        if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
-        at = conversion::WriteDigits(at, integer);
-        *at++ = '.';
-        at = conversion::WriteSixDigits(at, millionths);
-    } else {
-        if (std::signbit(value)) *at++ = '-';
-        at = conversion::WriteLargeMagnitude(at, magnitude);
-    }
-    return static_cast<std::size_t>(at - out);
+    return static_cast<std::size_t>(conversion::WriteSixDecimalText(out, value) - out);
 }
 
 std::string DecimalText(double value) {
@@ -223,8 +223,7 @@ std::size_t CoefficientCodeTo(char* out, double value) {
     }
 
     const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) & 0xFFFFFFu;
-    constexpr char HexDigits[] = "0123456789ABCDEF";
-    for (std::size_t i = 0; i < 6; ++i) out[5 - i] = HexDigits[(word >> (4 * i)) & 0xFu];
+    for (std::size_t i = 0; i < 3; ++i) std::memcpy(out + 2 * i, &HexPairs[2 * ((word >> (16 - 8 * i)) & 0xFFu)], 2);
     return 6;
 }
 
