@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "export/ShortCopy.h"
 #include "filter/OutputFields.h"
@@ -287,12 +288,12 @@ void PutTsvCodes(LineWriter& line, const DesignRecord& r, const CodesPart& codes
 
 void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
-    CodesPart codes{false, {}, 0};
+    std::optional<CodesPart> codes;
     if (columns.Analysis) codes = CodesOf(r);
 
     // The line feed, the tabs and the escapes of the inputs at twice their length.
     std::size_t most = 1 + OutputFieldCount + 2 + 5 + StoredValueCount + r.Fault().size() + ReportsLength(r) +
-                       codes.Length;
+                       (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += 2 * input.size() + 1;
     for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
     if (columns.Exact) most += StoredValueCount * ExactMaxLength;
@@ -312,7 +313,7 @@ void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out)
         if (i > 0) line.Put("; ");
         line.Put(r.Report(i));
     }
-    if (columns.Analysis) PutTsvCodes(line, r, codes);
+    if (codes) PutTsvCodes(line, r, *codes);
     if (columns.Exact) {
         for (const OutputDescription& v : Outputs) {
             if (!IsStoredValue(v)) continue;
@@ -391,10 +392,10 @@ void PutJsonCodes(LineWriter& line, const DesignRecord& r, const CodesPart& code
 void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
     constexpr std::string_view InputNames[] = {"GainDb", "BW", "Fc", "Fs"};
-    CodesPart codes{false, {}, 0};
+    std::optional<CodesPart> codes;
     if (columns.Analysis) codes = CodesOf(r);
 
-    std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * codes.Length;
+    std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += JsonStringMost(input);
     for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
     for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
@@ -424,7 +425,7 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
     }
     line.Put('}');
     if (columns.Exact) PutJsonExact(line, r);
-    if (columns.Analysis) PutJsonCodes(line, r, codes);
+    if (codes) PutJsonCodes(line, r, *codes);
     line.Put(",\"fault\":");
     if (r.Faulted())
         PutJsonString(line, r.Fault());

@@ -6,6 +6,9 @@
 // where d = -cos(2 pi Fc / Fs) places the centre and a, formed from tan(pi BW / Fs), sets the width.
 #include "filter/Recalculation.h"
 
+#include <array>
+#include <cstring>
+
 #include "filter/Arithmetic.h"
 #include "filter/Memo.h"
 #include "filter/StoredFunctions.h"
@@ -35,6 +38,45 @@ void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeFi
     char* const code = room != nullptr ? room : buffer;
     sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
 }
+
+// The texts of the values that follow from the gain alone (GainLin, H) or from the centre and the
+// rate (d) come back as often as those inputs do, so they are remembered too (Memo.h: a text is a
+// pure function of the value's bits). A text that does not fit the memo's entry is made each time.
+struct ShortText {
+    static constexpr std::size_t Capacity = 24;
+    std::array<char, Capacity> Chars{};
+    std::size_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
+};
+
+ShortText ShortTextOf(double value) {
+    char text[DecimalTextMaxLength];
+    ShortText shortText;
+    shortText.Length = DecimalTextTo(text, value);
+    if (shortText.Length <= ShortText::Capacity)
+        std::memcpy(shortText.Chars.data(), text, shortText.Length);
+    else
+        shortText.Length = ShortText::Capacity + 1;
+    return shortText;
+}
+
+template <unsigned SizeBits>
+void EmitRemembered(OutputSink& sink, OutputField field, double value, Memo<ShortText, SizeBits>& memo) {
+    const ShortText text = memo(value, ShortTextOf);
+    if (text.Length > ShortText::Capacity) {
+        EmitDecimal(sink, field, value);
+        return;
+    }
+    char* const room = sink.TextRoom(field);
+    if (room == nullptr) {
+        sink.Emit(field, std::string_view(text.Chars.data(), text.Length));
+        return;
+    }
+    std::memcpy(room, text.Chars.data(), ShortText::Capacity);  // the room holds at least 47
+    sink.Emit(field, std::string_view(room, text.Length));
+}
+
+Memo<ShortText, 12> gainLinTexts, hTexts;
+Memo<ShortText, 14> dTexts;
 
 // The three functions of a design, remembered (Memo.h). 10^y reports only from |y| = 308.25 on
 // (beyond the double range, where the store faults anyway), so a call below 300 is never one that
@@ -80,7 +122,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
     s.GainLin = DesignPow10(y);
-    EmitDecimal(sink, OutputField::GainLinText, s.GainLin);
+    EmitRemembered(sink, OutputField::GainLinText, s.GainLin, gainLinTexts);
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
@@ -98,11 +140,11 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::AText, s.a);
 
     s.H = Store(Checked(s.GainLin) - 1);
-    EmitDecimal(sink, OutputField::HText, s.H);
+    EmitRemembered(sink, OutputField::HText, s.H, hTexts);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
     s.d = -DesignCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
-    EmitDecimal(sink, OutputField::DText, s.d);
+    EmitRemembered(sink, OutputField::DText, s.d, dTexts);
 
     s.b0 = Store((1 + Checked(s.a)) * s.H * 0.5 + 1);
     EmitCoefficient(sink, OutputField::B0Text, OutputField::B0Code, s.b0);
