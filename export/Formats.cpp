@@ -334,6 +334,13 @@ constexpr std::size_t JsonFixedMost = [] {
     return length;
 }();
 
+// The opening of each output's member, comma first: ,"Q":" ... ,"a2.code":"
+const std::array<std::string, OutputFieldCount> OutputMemberOpenings = [] {
+    std::array<std::string, OutputFieldCount> openings;
+    for (std::size_t i = 0; i < OutputFieldCount; ++i) openings[i] = ",\"" + std::string(Outputs[i].Name) + "\":\"";
+    return openings;
+}();
+
 // The most a JSON string literal of a text takes: its quotes, and six characters for a byte
 // ("\u001f", or "\ufffd" for an ill-formed one).
 std::size_t JsonStringMost(std::string_view text) { return 2 + 6 * text.size(); }
@@ -412,14 +419,9 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
     }
     line.Put("},\"outputs\":{");
     // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
-    bool first = true;
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        if (!r.Has(FieldAt(i))) continue;
-        if (!first) line.Put(',');
-        first = false;
-        line.Put('"');
-        line.Put(Outputs[i].Name);
-        line.Put("\":\"");
+    // The texts are reached in order, so every member but the first has its comma.
+    for (std::size_t i = 0; i < OutputFieldCount && r.Has(FieldAt(i)); ++i) {
+        line.Put(std::string_view(OutputMemberOpenings[i]).substr(i == 0 ? 1 : 0));
         line.Put(r.Text(FieldAt(i)));
         line.Put('"');
     }
