@@ -43,11 +43,14 @@ public:
     DesignInputs Inputs;
 
     bool Has(OutputField field) const { return reached_[Index(field)]; }
-    // The text of a field that was reached; empty otherwise.
+    // The text of a field that was reached; empty otherwise. Either way the view points into the
+    // field's slot of TextSlotSize characters, all of which may be read (a writer copies a short
+    // text in one fixed-size piece).
     std::string_view Text(OutputField field) const {
         const std::size_t i = Index(field);
-        return reached_[i] ? std::string_view(texts_[i].data(), lengths_[i]) : std::string_view();
+        return std::string_view(texts_[i].data(), reached_[i] ? lengths_[i] : 0);
     }
+    static constexpr std::size_t TextSlotSize = filter::DecimalTextMaxLength;
     // True when the run ended with every field emitted and no fault.
     bool Completed() const;
 
@@ -66,7 +69,7 @@ private:
     static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
 
     // The longest output text: a decimal text, which is longer than any code.
-    static constexpr std::size_t TextCapacity = filter::DecimalTextMaxLength;
+    static constexpr std::size_t TextCapacity = TextSlotSize;
     static_assert(filter::CoefficientCodeMaxLength <= TextCapacity);
     std::array<std::array<char, TextCapacity>, OutputFieldCount> texts_{};
     std::array<std::uint8_t, OutputFieldCount> lengths_{};

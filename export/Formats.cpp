@@ -204,6 +204,19 @@ public:
         at_ += text.size();
     }
 
+    // A text of the record (DesignRecord::Text), which lies in a slot that may be read whole: a
+    // short one is copied as one piece of Slack characters. Needs Slack characters of room.
+    static constexpr std::size_t Slack = 16;
+    static_assert(DesignRecord::TextSlotSize >= Slack);
+    void PutRecordText(std::string_view text) {
+        if (text.size() > Slack) {
+            Put(text);
+            return;
+        }
+        std::memcpy(at_, text.data(), Slack);
+        at_ += text.size();
+    }
+
     // Writes with a function of the value texts (DecimalTextTo, ...): fn(char*) returns the length.
     template <typename Write>
     void PutWith(Write write) {
@@ -297,6 +310,7 @@ void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out)
     for (const std::string_view input : inputs) most += 2 * input.size() + 1;
     for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
     if (columns.Exact) most += StoredValueCount * ExactMaxLength;
+    most += LineWriter::Slack;
 
     LineWriter line(out, most);
     for (const std::string_view input : inputs) {
@@ -304,7 +318,7 @@ void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out)
         line.Put('\t');
     }
     for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        line.Put(r.Text(FieldAt(i)));
+        line.PutRecordText(r.Text(FieldAt(i)));
         line.Put('\t');
     }
     line.Put(r.Fault());
@@ -407,6 +421,7 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
     for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
     for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
     if (columns.Exact) most += StoredValueCount * (ExactMaxLength + 2);
+    most += LineWriter::Slack;
 
     LineWriter line(out, most);
     line.Put("{\"inputs\":{");
@@ -422,7 +437,7 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
     // The texts are reached in order, so every member but the first has its comma.
     for (std::size_t i = 0; i < OutputFieldCount && r.Has(FieldAt(i)); ++i) {
         line.Put(std::string_view(OutputMemberOpenings[i]).substr(i == 0 ? 1 : 0));
-        line.Put(r.Text(FieldAt(i)));
+        line.PutRecordText(r.Text(FieldAt(i)));
         line.Put('"');
     }
     line.Put('}');
