@@ -2,6 +2,7 @@
 // reader's buffer, the record and the output text keep their storage from one design to the next.
 #include "cli/Batch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -52,16 +53,18 @@ bool LineReader::Next(Line& line) {
 
 namespace {
 
-// The fields of a line split at one separator. A line is a few dozen bytes, so one plain pass over
-// it costs less than a library search for each field.
+// The fields of a line split at one separator, in one pass over it (a line is a few dozen bytes).
 Fields SplitAt(std::string_view line, char separator) {
     Fields fields;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] != separator) continue;
-        if (fields.Count < fields.Texts.size()) fields.Texts[fields.Count] = line.substr(begin, i - begin);
+    const char* const end = line.data() + line.size();
+    const char* begin = line.data();
+    while (true) {
+        const char* const stop = std::find(begin, end, separator);
+        if (fields.Count < fields.Texts.size())
+            fields.Texts[fields.Count] = std::string_view(begin, static_cast<std::size_t>(stop - begin));
         ++fields.Count;
-        begin = i + 1;
+        if (stop == end) break;
+        begin = stop + 1;
     }
     if (fields.Count != fields.Texts.size()) fields.Texts = {};
     return fields;
