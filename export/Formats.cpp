@@ -412,7 +412,8 @@ void PutJsonCodes(LineWriter& line, const DesignRecord& r, const CodesPart& code
 
 void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
-    constexpr std::string_view InputNames[] = {"GainDb", "BW", "Fc", "Fs"};
+    // The members of "inputs", in the order of DesignInputs (web/make-page reads them here).
+    constexpr std::string_view JsonInputNames[] = {"GainDb", "BW", "Fc", "Fs"};
     std::optional<CodesPart> codes;
     if (columns.Analysis) codes = CodesOf(r);
 
@@ -428,7 +429,7 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0) line.Put(',');
         line.Put('"');
-        line.Put(InputNames[i]);
+        line.Put(JsonInputNames[i]);
         line.Put("\":");
         PutJsonString(line, inputs[i]);
     }
