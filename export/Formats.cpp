@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "export/ShortCopy.h"
 #include "filter/OutputFields.h"
@@ -299,17 +298,16 @@ void PutTsvCodes(LineWriter& line, const DesignRecord& r, const CodesPart& codes
     }
 }
 
-void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out) {
+// The line with the analysis's texts when `codes` is not null.
+void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
-    std::optional<CodesPart> codes;
-    if (columns.Analysis) codes = CodesOf(r);
 
     // The line feed, the tabs and the escapes of the inputs at twice their length.
     std::size_t most = 1 + OutputFieldCount + 2 + 5 + StoredValueCount + r.Fault().size() + ReportsLength(r) +
                        (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += 2 * input.size() + 1;
     for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
-    if (columns.Exact) most += StoredValueCount * ExactMaxLength;
+    if (exact) most += StoredValueCount * ExactMaxLength;
     most += LineWriter::Slack;
 
     LineWriter line(out, most);
@@ -328,7 +326,7 @@ void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out)
         line.Put(r.Report(i));
     }
     if (codes) PutTsvCodes(line, r, *codes);
-    if (columns.Exact) {
+    if (exact) {
         for (const OutputDescription& v : Outputs) {
             if (!IsStoredValue(v)) continue;
             line.Put('\t');
@@ -336,6 +334,12 @@ void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out)
         }
     }
     line.Put('\n');
+}
+
+void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out) {
+    if (!columns.Analysis) return WriteTsvLine(r, nullptr, columns.Exact, out);
+    const CodesPart codes = CodesOf(r);
+    WriteTsvLine(r, &codes, columns.Exact, out);
 }
 
 // ---- JSON -------------------------------------------------------------------------------------
@@ -410,18 +414,17 @@ void PutJsonCodes(LineWriter& line, const DesignRecord& r, const CodesPart& code
     }
 }
 
-void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& out) {
+// The object with the analysis's texts when `codes` is not null.
+void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
     // The members of "inputs", in the order of DesignInputs (web/make-page reads them here).
     constexpr std::string_view JsonInputNames[] = {"GainDb", "BW", "Fc", "Fs"};
-    std::optional<CodesPart> codes;
-    if (columns.Analysis) codes = CodesOf(r);
 
     std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += JsonStringMost(input);
     for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
     for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
-    if (columns.Exact) most += StoredValueCount * (ExactMaxLength + 2);
+    if (exact) most += StoredValueCount * (ExactMaxLength + 2);
     most += LineWriter::Slack;
 
     LineWriter line(out, most);
@@ -442,7 +445,7 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
         line.Put('"');
     }
     line.Put('}');
-    if (columns.Exact) PutJsonExact(line, r);
+    if (exact) PutJsonExact(line, r);
     if (codes) PutJsonCodes(line, r, *codes);
     line.Put(",\"fault\":");
     if (r.Faulted())
@@ -455,6 +458,12 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
         PutJsonString(line, r.Report(i));
     }
     line.Put("]}\n");
+}
+
+void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& out) {
+    if (!columns.Analysis) return WriteJsonObject(r, nullptr, columns.Exact, out);
+    const CodesPart codes = CodesOf(r);
+    WriteJsonObject(r, &codes, columns.Exact, out);
 }
 
 // ---- C ----------------------------------------------------------------------------------------

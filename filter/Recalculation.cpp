@@ -39,9 +39,9 @@ void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeFi
     sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
 }
 
-// The texts of the values that follow from the gain alone (GainLin, H) or from the centre and the
-// rate (d) come back as often as those inputs do, so they are remembered too (Memo.h: a text is a
-// pure function of the value's bits). A text that does not fit the memo's entry is made each time.
+// The texts of the values that follow from the gain alone (GainLin, H) come back as often as the
+// gain does, so they are remembered too (Memo.h: a text is a pure function of the value's bits). A
+// text that does not fit the memo's entry is made each time.
 struct ShortText {
     static constexpr std::size_t Capacity = 24;
     std::array<char, Capacity> Chars{};
@@ -75,28 +75,21 @@ void EmitRemembered(OutputSink& sink, OutputField field, double value, Memo<Shor
     sink.Emit(field, std::string_view(room, text.Length));
 }
 
-Memo<ShortText, 12> gainLinTexts, hTexts;
-Memo<ShortText, 14> dTexts;
+// The memos of the gain's values are small enough to stay in the nearest caches: a batch has a few
+// hundred gains in the main (whole, half and tenth dB), and a memo that misses the caches costs as
+// much as the function. The bandwidth's tan and the centre's cos take tens of thousands of
+// arguments in a batch, too many for such a memo, and are computed each time.
+constexpr unsigned GainMemoBits = 10;
+Memo<ShortText, GainMemoBits> gainLinTexts, hTexts;
 
-// The three functions of a design, remembered (Memo.h). 10^y reports only from |y| = 308.25 on
-// (beyond the double range, where the store faults anyway), so a call below 300 is never one that
-// reports; tan and cos never report.
+// 10^y reports only from |y| = 308.25 on (beyond the double range, where the store faults anyway),
+// so a call below 300 is never one that reports.
 constexpr double QuietPow10Limit = 300;
 
 double DesignPow10(double y) {
     if (!(y > -QuietPow10Limit && y < QuietPow10Limit)) return StoredPow10(y);
-    static Memo<double, 12> memo;
+    static Memo<double, GainMemoBits> memo;
     return memo(y, StoredPow10);
-}
-
-Extended DesignTan(double x) {
-    static Memo<Extended, 14> memo;
-    return memo(x, Tan);
-}
-
-double DesignCos(double x) {
-    static Memo<double, 14> memo;
-    return memo(x, StoredCos);
 }
 
 }  // namespace
@@ -126,7 +119,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
-    const Checked t = DesignTan(x);
+    const Checked t = Tan(x);
     double num;
     Checked den = 0;
     if (Checked(s.GainLin) < 1.0) {
@@ -143,8 +136,8 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitRemembered(sink, OutputField::HText, s.H, hTexts);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
-    s.d = -DesignCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
-    EmitRemembered(sink, OutputField::DText, s.d, dTexts);
+    s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
+    EmitDecimal(sink, OutputField::DText, s.d);
 
     s.b0 = Store((1 + Checked(s.a)) * s.H * 0.5 + 1);
     EmitCoefficient(sink, OutputField::B0Text, OutputField::B0Code, s.b0);
