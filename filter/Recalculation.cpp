@@ -43,19 +43,21 @@ void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeFi
 // gain does, so they are remembered too (Memo.h: a text is a pure function of the value's bits). A
 // text that does not fit the memo's entry is made each time.
 struct ShortText {
-    static constexpr std::size_t Capacity = 24;
+    static constexpr std::size_t Capacity = 16;
     std::array<char, Capacity> Chars{};
-    std::size_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
+    std::uint8_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
 };
 
 ShortText ShortTextOf(double value) {
     char text[DecimalTextMaxLength];
     ShortText shortText;
-    shortText.Length = DecimalTextTo(text, value);
-    if (shortText.Length <= ShortText::Capacity)
-        std::memcpy(shortText.Chars.data(), text, shortText.Length);
-    else
+    const std::size_t length = DecimalTextTo(text, value);
+    if (length > ShortText::Capacity) {
         shortText.Length = ShortText::Capacity + 1;
+        return shortText;
+    }
+    std::memcpy(shortText.Chars.data(), text, length);
+    shortText.Length = static_cast<std::uint8_t>(length);
     return shortText;
 }
 
@@ -75,11 +77,11 @@ void EmitRemembered(OutputSink& sink, OutputField field, double value, Memo<Shor
     sink.Emit(field, std::string_view(room, text.Length));
 }
 
-// The memos of the gain's values are small enough to stay in the nearest caches: a batch has a few
-// hundred gains in the main (whole, half and tenth dB), and a memo that misses the caches costs as
-// much as the function. The bandwidth's tan and the centre's cos take tens of thousands of
+// The memos of the gain's values are small enough to stay in the nearest cache, 8 KiB each: a
+// batch's gains are mostly whole and half dB, a hundred values, and a memo that misses the cache
+// costs as much as the function. The bandwidth's tan and the centre's cos take tens of thousands of
 // arguments in a batch, too many for such a memo, and are computed each time.
-constexpr unsigned GainMemoBits = 10;
+constexpr unsigned GainMemoBits = 8;
 Memo<ShortText, GainMemoBits> gainLinTexts, hTexts;
 
 // 10^y reports only from |y| = 308.25 on (beyond the double range, where the store faults anyway),
