@@ -215,14 +215,16 @@ TEST(RunBatch, JsonLinesStayValidWithHostileInputs) {
 // six times in JSON, "\u0001") come out whole, with the line's other parts after them.
 TEST(RunBatch, InputsThatEscapeToTheirLongestComeOutWhole) {
     const std::string backslashes(3000, '\\'), controls(3000, '\x01');
-    MemorySource tsvSource(backslashes + "," + backslashes + ",200,96000\n");
+    const std::string tsvInput = backslashes + "," + backslashes + ",200,96000\n";
+    MemorySource tsvSource(tsvInput);
     MemorySink tsv, tsvErr;
     cli::RunBatch(tsvSource, tsv, tsvErr, formats::Format::Tsv);
     const std::string tsvLine = tsv.text.substr(tsv.text.find('\n') + 1);
     EXPECT_EQ(tsvLine.substr(0, 12001), std::string(6000, '\\') + "\t" + std::string(6000, '\\'));
     EXPECT_EQ(std::count(tsvLine.begin(), tsvLine.end(), '\t'), 38);
 
-    MemorySource jsonSource(controls + "," + controls + ",200,96000\n");
+    const std::string jsonInput = controls + "," + controls + ",200,96000\n";
+    MemorySource jsonSource(jsonInput);
     MemorySink json, jsonErr;
     cli::RunBatch(jsonSource, json, jsonErr, formats::Format::Json);
     std::string escaped;
