@@ -14,8 +14,8 @@ namespace cli {
 namespace {
 
 // The options, each with its long name, its short letter (or 0) and whether it takes a value.
-enum class Option { Batch, Format, Freq, FreqFile, Help, NoHeader, Output, Points, RawWords, Response, Strict,
-                    Tolerance, Version };
+enum class Option { Batch, Format, Freq, FreqFile, Help, NoAnalysis, NoExact, NoHeader, Output, Points, RawWords,
+                    Response, Strict, Tolerance, Version };
 
 struct OptionEntry {
     std::string_view Long;
@@ -27,7 +27,8 @@ struct OptionEntry {
 constexpr OptionEntry Options[] = {
     {"batch", 0, false, Option::Batch},         {"format", 'f', true, Option::Format},
     {"freq", 0, true, Option::Freq},            {"freq-file", 0, true, Option::FreqFile},
-    {"help", 'h', false, Option::Help},         {"no-header", 0, false, Option::NoHeader},
+    {"help", 'h', false, Option::Help},         {"no-analysis", 0, false, Option::NoAnalysis},
+    {"no-exact", 0, false, Option::NoExact},    {"no-header", 0, false, Option::NoHeader},
     {"output", 'o', true, Option::Output},      {"points", 0, true, Option::Points},
     {"raw-words", 0, false, Option::RawWords},  {"response", 0, false, Option::Response},
     {"strict", 0, false, Option::Strict},       {"tolerance", 0, true, Option::Tolerance},
@@ -36,7 +37,7 @@ constexpr OptionEntry Options[] = {
 
 struct Collected {
     bool batch = false, response = false, help = false, version = false, strict = false, rawWords = false,
-         noHeader = false;
+         noHeader = false, noAnalysis = false, noExact = false;
     std::optional<std::string_view> format, frequencies, tolerance, output, frequencyFile, points;
     std::vector<std::string_view> texts;
     std::string error;  // the first one found
@@ -50,6 +51,8 @@ void Set(Collected& c, Option id, std::optional<std::string_view> value) {
     switch (id) {
         case Option::Batch: c.batch = true; break;
         case Option::Help: c.help = true; break;
+        case Option::NoAnalysis: c.noAnalysis = true; break;
+        case Option::NoExact: c.noExact = true; break;
         case Option::NoHeader: c.noHeader = true; break;
         case Option::RawWords: c.rawWords = true; break;
         case Option::Response: c.response = true; break;
@@ -202,6 +205,8 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
     if (int(c.frequencies.has_value()) + int(c.frequencyFile.has_value()) + int(c.points.has_value()) > 1)
         return UsageError(a, "--freq, --freq-file and --points cannot be combined");
     if (c.noHeader && !c.batch) return UsageError(a, "--no-header goes with --batch");
+    if (c.noAnalysis && !c.batch) return UsageError(a, "--no-analysis goes with --batch");
+    if (c.noExact && !c.batch) return UsageError(a, "--no-exact goes with --batch");
     if (c.output) {
         if (c.output->empty()) return UsageError(a, "--output needs a file name");
         a.Output = *c.output;
@@ -235,6 +240,8 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
         }
         a.Files = c.texts;
         a.Header = !c.noHeader;
+        a.Analysis = !c.noAnalysis;
+        a.Exact = !c.noExact;
         return a;
     }
     if (a.Command == Command::Response && c.format)
@@ -275,6 +282,8 @@ its 24-bit codes make: level at FC, deviation up to FS/2, pole radius.
       --batch          one design a line (tabs or commas) of each FILE, "-" or
                        none standard input; writes tsv or json (JSON Lines)
       --no-header      no TSV header line in a batch
+      --no-analysis    a batch without the codes' analysis (many times faster)
+      --no-exact       a batch without the shortest round-trip .exact values
       --response       FREQ<TAB>DB<TAB>CODES_DB at the 415 plot frequencies, at
                        --freq, at --freq-file (one a line, "-" standard input)
                        or at --points=N log-spaced from 9.12 Hz to FS/2

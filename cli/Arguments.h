@@ -43,6 +43,8 @@ struct Arguments {
     std::optional<std::string_view> Output;     // -o, --output: the file the output replaces
     std::vector<std::string_view> Files;        // the batch's files in order ("-" standard input)
     bool Header = true;                         // the batch's TSV header line (--no-header: false)
+    bool Analysis = true;                       // the batch's codes.* columns (--no-analysis: false)
+    bool Exact = true;                          // the batch's exact values (--no-exact: false)
     bool Strict = false;                        // --strict
     double ToleranceDb = DefaultToleranceDb;    // --tolerance, for --strict
     formats::CWords Words = formats::CWords::SignExtended;  // --raw-words: Raw

@@ -2,6 +2,7 @@
 // reader's buffer, the record and the output text keep their storage from one design to the next.
 #include "cli/Batch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -50,20 +51,30 @@ bool LineReader::Next(Line& line) {
     }
 }
 
-Fields SplitFields(std::string_view line) {
-    const char separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
+namespace {
+
+// The fields of a line split at one separator, in one pass over it (a line is a few dozen bytes).
+Fields SplitAt(std::string_view line, char separator) {
     Fields fields;
-    std::size_t begin = 0;
+    const char* const end = line.data() + line.size();
+    const char* begin = line.data();
     while (true) {
-        const std::size_t end = line.find(separator, begin);
+        const char* const stop = std::find(begin, end, separator);
         if (fields.Count < fields.Texts.size())
-            fields.Texts[fields.Count] = line.substr(begin, end == std::string_view::npos ? end : end - begin);
+            fields.Texts[fields.Count] = std::string_view(begin, static_cast<std::size_t>(stop - begin));
         ++fields.Count;
-        if (end == std::string_view::npos) break;
-        begin = end + 1;
+        if (stop == end) break;
+        begin = stop + 1;
     }
     if (fields.Count != fields.Texts.size()) fields.Texts = {};
     return fields;
+}
+
+}  // namespace
+
+Fields SplitFields(std::string_view line) {
+    const Fields tabs = SplitAt(line, '\t');
+    return tabs.Count > 1 ? tabs : SplitAt(line, ',');
 }
 
 namespace {
@@ -96,7 +107,7 @@ bool IsHeaderLine(const Fields& fields) {
 
 BatchRun::BatchRun(ByteSink& out, ByteSink& err, const BatchOptions& options)
     : options_(options), output_(out), messages_(err) {
-    if (options.Header) formats::WriteBatchHeader(options.Format, output_.Text());
+    if (options.Header) formats::WriteBatchHeader(options.Format, output_.Text(), options.Columns);
 }
 
 void BatchRun::Written() {
@@ -179,8 +190,9 @@ void BatchRun::Design(const Line& line, std::string_view name) {
         Say(name, line.Number, "a header (four words, no numbers); skipped");
         return;
     }
-    formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record_);
-    formats::WriteBatchLine(options_.Format, record_, output_.Text());
+    formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record_,
+                          options_.Columns.Analysis || options_.Strict);
+    formats::WriteBatchLine(options_.Format, record_, output_.Text(), options_.Columns);
     for (std::size_t i = 0; i < record_.ReportCount(); ++i) Say(name, line.Number, record_.Report(i));
     if (record_.Faulted()) {
         Say(name, line.Number, record_.Fault());

@@ -66,6 +66,9 @@ struct BatchOptions {
     bool Strict = false;  // a design that fails --strict fails its line (its output still written)
     double ToleranceDb = DefaultToleranceDb;
     bool Header = true;   // the TSV header line (--no-header leaves it out)
+    // What each line carries beyond the texts (--no-analysis, --no-exact). With Strict the coded
+    // section is analysed all the same, for its checks, when its columns are left out.
+    formats::BatchColumns Columns;
 };
 
 // One batch over any number of inputs, read in order. The output and the messages are gathered in

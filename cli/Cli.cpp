@@ -160,6 +160,8 @@ int Batch(const Arguments& a, ByteSource& in, ByteSink& out, ByteSink& err) {
     options.Strict = a.Strict;
     options.ToleranceDb = a.ToleranceDb;
     options.Header = a.Header;
+    options.Columns.Analysis = a.Analysis;
+    options.Columns.Exact = a.Exact;
     BatchRun run(out, err, options);
     if (a.Files.empty()) run.Read(in, {});
     for (const std::string_view name : a.Files) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "export/ShortCopy.h"
 #include "filter/Arithmetic.h"
 #include "filter/OutputFields.h"
 
@@ -27,15 +28,9 @@ void DesignRecord::Emit(OutputField field, std::string_view text) {
     assert(text.size() <= TextCapacity);
     const std::size_t length = std::min(text.size(), TextCapacity);
     const std::size_t i = Index(field);
-    std::copy_n(text.begin(), length, texts_[i].begin());
+    if (text.data() != texts_[i].data()) CopyShort(texts_[i].data(), text.data(), length);
     lengths_[i] = static_cast<std::uint8_t>(length);
     reached_[i] = true;
-}
-
-std::string_view DesignRecord::Text(OutputField field) const {
-    const std::size_t i = Index(field);
-    if (!reached_[i]) return {};
-    return std::string_view(texts_[i].data(), lengths_[i]);
 }
 
 bool DesignRecord::Completed() const {
@@ -88,7 +83,7 @@ void AnalyseRecordedCodes(DesignRecord& record) {
 
 }  // namespace
 
-void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
+void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes) {
     record.Clear();
     record.Inputs = inputs;
     filter::FilterState = {};
@@ -100,7 +95,7 @@ void RecordDesign(const DesignInputs& inputs, DesignRecord& record) {
         record.SetFault(FaultText(fault));
     }
     record.Values = filter::FilterState;
-    AnalyseRecordedCodes(record);
+    if (analyseCodes) AnalyseRecordedCodes(record);
 }
 
 }  // namespace formats

@@ -34,6 +34,8 @@ public:
     void Clear();
 
     void Emit(OutputField field, std::string_view text) override;
+    // The texts are made in the record itself, with no copy.
+    char* TextRoom(OutputField field) override { return texts_[Index(field)].data(); }
     void AddReport(std::string_view text);
     // The fault's text as the designer shows it, full stop included.
     void SetFault(std::string_view text);
@@ -41,8 +43,14 @@ public:
     DesignInputs Inputs;
 
     bool Has(OutputField field) const { return reached_[Index(field)]; }
-    // The text of a field that was reached; empty otherwise.
-    std::string_view Text(OutputField field) const;
+    // The text of a field that was reached; empty otherwise. Either way the view points into the
+    // field's slot of TextSlotSize characters, all of which may be read (a writer copies a short
+    // text in one fixed-size piece).
+    std::string_view Text(OutputField field) const {
+        const std::size_t i = Index(field);
+        return std::string_view(texts_[i].data(), reached_[i] ? lengths_[i] : 0);
+    }
+    static constexpr std::size_t TextSlotSize = filter::DecimalTextMaxLength;
     // True when the run ended with every field emitted and no fault.
     bool Completed() const;
 
@@ -61,7 +69,7 @@ private:
     static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
 
     // The longest output text: a decimal text, which is longer than any code.
-    static constexpr std::size_t TextCapacity = filter::DecimalTextMaxLength;
+    static constexpr std::size_t TextCapacity = TextSlotSize;
     static_assert(filter::CoefficientCodeMaxLength <= TextCapacity);
     std::array<std::array<char, TextCapacity>, OutputFieldCount> texts_{};
     std::array<std::uint8_t, OutputFieldCount> lengths_{};
@@ -77,8 +85,10 @@ private:
 // FilterState so that the design stands alone, and records it: texts, reports (through a report
 // handler installed for the length of the run), a fault of the arithmetic (after which the
 // arithmetic environment is reset), the stored values and the analysis of the coded section, or
-// why there is none. Any other exception passes to the caller.
-void RecordDesign(const DesignInputs& inputs, DesignRecord& record);
+// why there is none. Any other exception passes to the caller. With `analyseCodes` false the
+// coded section is not analysed (Coded.Analysed false, no reason): for a caller that writes no
+// analysis and checks none, since the analysis costs many times the design.
+void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes = true);
 
 // The text the designer shows for a fault: its message and a full stop.
 std::string FaultText(const std::exception& fault);

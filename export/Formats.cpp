@@ -2,11 +2,15 @@
 // a faulted design shows exactly the texts its run reached.
 #include "export/Formats.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "export/ShortCopy.h"
 #include "filter/OutputFields.h"
 #include "filter/ValueText.h"
 
@@ -29,19 +33,7 @@ OutputField FieldAt(std::size_t i) { return static_cast<OutputField>(i); }
 // Each stored value is written beside the decimal text made from it, and only when that text was
 // reached (the value was stored then).
 constexpr bool IsStoredValue(const OutputDescription& o) { return o.Kind == OutputKind::Decimal; }
-
-// The shortest text that reads back as the same double (std::to_chars); an infinity or a NaN as
-// the designer's text of it ("+INF", "-NAN"). Returns whether the value was finite.
-bool AppendExact(double value, std::string& out) {
-    if (!std::isfinite(value)) {
-        out += filter::DecimalText(value);
-        return false;
-    }
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-    return true;
-}
+constexpr std::size_t StoredValueCount = static_cast<std::size_t>(std::count_if(Outputs.begin(), Outputs.end(), IsStoredValue));
 
 // The texts of the analysis, in the order every format lists them.
 struct CodesTexts {
@@ -180,129 +172,298 @@ void WriteTsv(const DesignRecord& r, std::string& out) {
     AppendTsvPair(out, "codes.stable", t.Stable);
 }
 
+// Printable ASCII other than the quote and the backslash: as it is in a JSON string.
+bool IsPlainJson(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// ---- Lines assembled in place -------------------------------------------------------------------
+
+// A batch line, or a JSON object, is assembled at a cursor: room for the most it can take is made
+// in `out` first, every piece stored at the cursor, and what is left over cut off at the end. A
+// line of twenty-odd short texts then costs a few stores per text, where appending each piece to
+// the string costs a call and a capacity check.
+class LineWriter {
+public:
+    LineWriter(std::string& out, std::size_t most) : out_(out) {
+        const std::size_t start = out.size();
+        out.resize(start + most);
+        at_ = out.data() + start;
+    }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    ~LineWriter() {
+        const auto length = static_cast<std::size_t>(at_ - out_.data());
+        assert(length <= out_.size());
+        out_.resize(length);
+    }
+
+    void Put(char c) { *at_++ = c; }
+
+    void Put(std::string_view text) {
+        CopyShort(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+
+    // A text of the record (DesignRecord::Text), which lies in a slot that may be read whole: a
+    // short one is copied as one piece of Slack characters. Needs Slack characters of room.
+    static constexpr std::size_t Slack = 16;
+    static_assert(DesignRecord::TextSlotSize >= Slack);
+    void PutRecordText(std::string_view text) {
+        if (text.size() > Slack) {
+            Put(text);
+            return;
+        }
+        std::memcpy(at_, text.data(), Slack);
+        at_ += text.size();
+    }
+
+    // Writes with a function of the value texts (DecimalTextTo, ...): fn(char*) returns the length.
+    template <typename Write>
+    void PutWith(Write write) {
+        at_ += write(at_);
+    }
+
+private:
+    std::string& out_;
+    char* at_;
+};
+
+// The shortest text that reads back as the same double, at most 24 characters (std::to_chars); an
+// infinity or a NaN as the designer's text of it ("+INF", "-NAN").
+constexpr std::size_t ExactMaxLength = 32;
+
+bool IsFinite(double value) { return std::isfinite(value); }
+
+std::size_t ExactTo(char* out, double value) {
+    if (!IsFinite(value)) return filter::DecimalTextTo(out, value);
+    return static_cast<std::size_t>(std::to_chars(out, out + ExactMaxLength, value).ptr - out);
+}
+
+std::size_t ReportsLength(const DesignRecord& r) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < r.ReportCount(); ++i) length += r.Report(i).size() + 2;
+    return length;
+}
+
+// The texts of the analysis, or the reason there is none, and how long they are together.
+struct CodesPart {
+    bool Analysed;
+    CodesTexts Texts;
+    std::size_t Length;
+};
+
+CodesPart CodesOf(const DesignRecord& r) {
+    if (!r.Coded.Analysed) return {false, {}, r.Coded.Reason.size()};
+    CodesTexts t = TextsOf(r.Coded);
+    const std::size_t length = t.FcDb.size() + t.DeviationDb.size() + t.PoleRadius.size() + t.Stable.size();
+    return {true, std::move(t), length};
+}
+
+// ---- TSV lines ----------------------------------------------------------------------------------
+
+bool IsPlainTsv(char c) { return c != '\t' && c != '\n' && c != '\r' && c != '\\'; }
+
 // An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
 // that introduces their escapes, are written as \t, \n, \r and \\ (the texts the program makes
-// never hold them).
-void AppendTsvCell(std::string_view text, std::string& out) {
+// never hold them). At most twice the text's length.
+void PutTsvCell(LineWriter& line, std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), IsPlainTsv)) {
+        line.Put(text);
+        return;
+    }
     for (const char c : text) {
         switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\t': line.Put("\\t"); break;
+            case '\n': line.Put("\\n"); break;
+            case '\r': line.Put("\\r"); break;
+            case '\\': line.Put("\\\\"); break;
+            default: line.Put(c);
         }
     }
 }
 
-void WriteTsvLine(const DesignRecord& r, std::string& out) {
-    for (const std::string_view input : {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs}) {
-        AppendTsvCell(input, out);
-        out += '\t';
-    }
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        out += r.Text(FieldAt(i));
-        out += '\t';
-    }
-    out += r.Fault();
-    out += '\t';
-    for (std::size_t i = 0; i < r.ReportCount(); ++i) {
-        if (i > 0) out += "; ";
-        out += r.Report(i);
-    }
-    if (r.Coded.Analysed) {
-        const CodesTexts t = TextsOf(r.Coded);
+// The five codes.* cells, each after its tab: four values and an empty reason, or four empty
+// cells and the reason.
+void PutTsvCodes(LineWriter& line, const DesignRecord& r, const CodesPart& codes) {
+    if (codes.Analysed) {
+        const CodesTexts& t = codes.Texts;
         for (const std::string_view text : {std::string_view(t.FcDb), std::string_view(t.DeviationDb),
                                             std::string_view(t.PoleRadius), t.Stable}) {
-            out += '\t';
-            out += text;
+            line.Put('\t');
+            line.Put(text);
         }
-        out += '\t';
+        line.Put('\t');
     } else {
-        out += "\t\t\t\t\t";
-        out += r.Coded.Reason;
+        line.Put("\t\t\t\t\t");
+        line.Put(r.Coded.Reason);
     }
-    for (const OutputDescription& v : Outputs) {
-        if (!IsStoredValue(v)) continue;
-        out += '\t';
-        if (r.Has(v.Field)) AppendExact(r.Values.*v.Value, out);
+}
+
+// The line with the analysis's texts when `codes` is not null.
+void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
+    const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
+
+    // The line feed, the tabs and the escapes of the inputs at twice their length.
+    std::size_t most = 1 + OutputFieldCount + 2 + 5 + StoredValueCount + r.Fault().size() + ReportsLength(r) +
+                       (codes ? codes->Length : 0);
+    for (const std::string_view input : inputs) most += 2 * input.size() + 1;
+    for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
+    if (exact) most += StoredValueCount * ExactMaxLength;
+    most += LineWriter::Slack;
+
+    LineWriter line(out, most);
+    for (const std::string_view input : inputs) {
+        PutTsvCell(line, input);
+        line.Put('\t');
     }
-    out += '\n';
+    for (std::size_t i = 0; i < OutputFieldCount; ++i) {
+        line.PutRecordText(r.Text(FieldAt(i)));
+        line.Put('\t');
+    }
+    line.Put(r.Fault());
+    line.Put('\t');
+    for (std::size_t i = 0; i < r.ReportCount(); ++i) {
+        if (i > 0) line.Put("; ");
+        line.Put(r.Report(i));
+    }
+    if (codes) PutTsvCodes(line, r, *codes);
+    if (exact) {
+        for (const OutputDescription& v : Outputs) {
+            if (!IsStoredValue(v)) continue;
+            line.Put('\t');
+            if (r.Has(v.Field)) line.PutWith([&](char* at) { return ExactTo(at, r.Values.*v.Value); });
+        }
+    }
+    line.Put('\n');
+}
+
+void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out) {
+    if (!columns.Analysis) return WriteTsvLine(r, nullptr, columns.Exact, out);
+    const CodesPart codes = CodesOf(r);
+    WriteTsvLine(r, &codes, columns.Exact, out);
 }
 
 // ---- JSON -------------------------------------------------------------------------------------
 
-void AppendJsonMember(std::string& out, std::string_view name, std::string_view value) {
-    AppendJsonString(name, out);
-    out += ':';
-    AppendJsonString(value, out);
+// Every name and punctuation mark of an object, with room to spare: the members' names of the
+// outputs and the exact values with their quotes, colons and commas, and the fixed parts.
+constexpr std::size_t JsonFixedMost = [] {
+    std::size_t length = 256;
+    for (const OutputDescription& o : Outputs) length += 2 * (o.Name.size() + 6);
+    return length;
+}();
+
+// The opening of each output's member, comma first: ,"Q":" ... ,"a2.code":"
+const std::array<std::string, OutputFieldCount> OutputMemberOpenings = [] {
+    std::array<std::string, OutputFieldCount> openings;
+    for (std::size_t i = 0; i < OutputFieldCount; ++i) openings[i] = ",\"" + std::string(Outputs[i].Name) + "\":\"";
+    return openings;
+}();
+
+// The most a JSON string literal of a text takes: its quotes, and six characters for a byte
+// ("\u001f", or "\ufffd" for an ill-formed one).
+std::size_t JsonStringMost(std::string_view text) { return 2 + 6 * text.size(); }
+
+// A text as a JSON string literal: plain ASCII at once, anything else through AppendJsonString.
+void PutJsonString(LineWriter& line, std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return IsPlainJson(static_cast<unsigned char>(c)); })) {
+        line.Put('"');
+        line.Put(text);
+        line.Put('"');
+        return;
+    }
+    std::string literal;
+    AppendJsonString(text, literal);
+    line.Put(literal);
 }
 
-void WriteJsonObject(const DesignRecord& r, std::string& out) {
-    out += "{\"inputs\":{";
-    AppendJsonMember(out, "GainDb", r.Inputs.GainDb);
-    out += ',';
-    AppendJsonMember(out, "BW", r.Inputs.BW);
-    out += ',';
-    AppendJsonMember(out, "Fc", r.Inputs.Fc);
-    out += ',';
-    AppendJsonMember(out, "Fs", r.Inputs.Fs);
-    out += "},\"outputs\":{";
-    // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
+void PutJsonExact(LineWriter& line, const DesignRecord& r) {
+    line.Put(",\"exact\":{");
     bool first = true;
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        if (!r.Has(FieldAt(i))) continue;
-        if (!first) out += ',';
-        first = false;
-        out += '"';
-        out += Outputs[i].Name;
-        out += "\":\"";
-        out += r.Text(FieldAt(i));
-        out += '"';
-    }
-    out += "},\"exact\":{";
-    first = true;
     for (const OutputDescription& v : Outputs) {
         if (!IsStoredValue(v) || !r.Has(v.Field)) continue;
-        if (!first) out += ',';
+        if (!first) line.Put(',');
         first = false;
-        out += '"';
-        out += v.Name;
-        out += "\":";
-        const std::size_t start = out.size();
-        if (!AppendExact(r.Values.*v.Value, out)) {
-            const std::string special = out.substr(start);
-            out.resize(start);
-            AppendJsonString(special, out);
-        }
+        line.Put('"');
+        line.Put(v.Name);
+        line.Put("\":");
+        const double value = r.Values.*v.Value;
+        // An infinity or a NaN is no JSON number: its text goes in quotes.
+        if (!IsFinite(value)) line.Put('"');
+        line.PutWith([&](char* at) { return ExactTo(at, value); });
+        if (!IsFinite(value)) line.Put('"');
     }
-    out += "},\"codes\":";
-    if (r.Coded.Analysed) {
-        const CodesTexts t = TextsOf(r.Coded);
-        out += "{\"fc_db\":\"";
-        out += t.FcDb;
-        out += "\",\"deviation_db\":\"";
-        out += t.DeviationDb;
-        out += "\",\"pole_radius\":\"";
-        out += t.PoleRadius;
-        out += "\",\"stable\":";
-        out += t.Stable;
-        out += "},\"codes_reason\":null";
+    line.Put('}');
+}
+
+void PutJsonCodes(LineWriter& line, const DesignRecord& r, const CodesPart& codes) {
+    line.Put(",\"codes\":");
+    if (codes.Analysed) {
+        const CodesTexts& t = codes.Texts;
+        line.Put("{\"fc_db\":\"");
+        line.Put(t.FcDb);
+        line.Put("\",\"deviation_db\":\"");
+        line.Put(t.DeviationDb);
+        line.Put("\",\"pole_radius\":\"");
+        line.Put(t.PoleRadius);
+        line.Put("\",\"stable\":");
+        line.Put(t.Stable);
+        line.Put("},\"codes_reason\":null");
     } else {
-        out += "null,\"codes_reason\":";
-        AppendJsonString(r.Coded.Reason, out);
+        line.Put("null,\"codes_reason\":");
+        PutJsonString(line, r.Coded.Reason);
     }
-    out += ",\"fault\":";
+}
+
+// The object with the analysis's texts when `codes` is not null.
+void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
+    const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
+    // The members of "inputs", in the order of DesignInputs (web/make-page reads them here).
+    constexpr std::string_view JsonInputNames[] = {"GainDb", "BW", "Fc", "Fs"};
+
+    std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * (codes ? codes->Length : 0);
+    for (const std::string_view input : inputs) most += JsonStringMost(input);
+    for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
+    for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
+    if (exact) most += StoredValueCount * (ExactMaxLength + 2);
+    most += LineWriter::Slack;
+
+    LineWriter line(out, most);
+    line.Put("{\"inputs\":{");
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0) line.Put(',');
+        line.Put('"');
+        line.Put(JsonInputNames[i]);
+        line.Put("\":");
+        PutJsonString(line, inputs[i]);
+    }
+    line.Put("},\"outputs\":{");
+    // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
+    // The texts are reached in order, so every member but the first has its comma.
+    for (std::size_t i = 0; i < OutputFieldCount && r.Has(FieldAt(i)); ++i) {
+        line.Put(std::string_view(OutputMemberOpenings[i]).substr(i == 0 ? 1 : 0));
+        line.PutRecordText(r.Text(FieldAt(i)));
+        line.Put('"');
+    }
+    line.Put('}');
+    if (exact) PutJsonExact(line, r);
+    if (codes) PutJsonCodes(line, r, *codes);
+    line.Put(",\"fault\":");
     if (r.Faulted())
-        AppendJsonString(r.Fault(), out);
+        PutJsonString(line, r.Fault());
     else
-        out += "null";
-    out += ",\"reports\":[";
+        line.Put("null");
+    line.Put(",\"reports\":[");
     for (std::size_t i = 0; i < r.ReportCount(); ++i) {
-        if (i > 0) out += ',';
-        AppendJsonString(r.Report(i), out);
+        if (i > 0) line.Put(',');
+        PutJsonString(line, r.Report(i));
     }
-    out += "]}\n";
+    line.Put("]}\n");
+}
+
+void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& out) {
+    if (!columns.Analysis) return WriteJsonObject(r, nullptr, columns.Exact, out);
+    const CodesPart codes = CodesOf(r);
+    WriteJsonObject(r, &codes, columns.Exact, out);
 }
 
 // ---- C ----------------------------------------------------------------------------------------
@@ -453,7 +614,6 @@ void WriteC(const DesignRecord& r, CWords words, std::string& out) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-bool IsPlainJson(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
 // The length of the well-formed UTF-8 sequence at the start of `text` (which is not empty and does
 // not start with ASCII), or 0 with `illFormed` set to the length of its maximal ill-formed part.
@@ -501,20 +661,22 @@ void WriteDesign(Format format, const DesignRecord& record, std::string& out, CW
     switch (format) {
         case Format::Text: WriteText(record, out); break;
         case Format::Tsv: WriteTsv(record, out); break;
-        case Format::Json: WriteJsonObject(record, out); break;
+        case Format::Json: WriteJsonObject(record, {}, out); break;
         case Format::C: WriteC(record, words, out); break;
     }
 }
 
-void WriteBatchHeader(Format format, std::string& out) {
+void WriteBatchHeader(Format format, std::string& out, BatchColumns columns) {
     if (format != Format::Tsv) return;
     out += "GainDb\tBW\tFc\tFs";
     for (const OutputDescription& o : Outputs) {
         out += '\t';
         out += o.Name;
     }
-    out += "\tfault\treports\tcodes.fc_db\tcodes.deviation_db\tcodes.pole_radius\tcodes.stable\tcodes.reason";
+    out += "\tfault\treports";
+    if (columns.Analysis) out += "\tcodes.fc_db\tcodes.deviation_db\tcodes.pole_radius\tcodes.stable\tcodes.reason";
     for (const OutputDescription& v : Outputs) {
+        if (!columns.Exact) break;
         if (!IsStoredValue(v)) continue;
         out += '\t';
         out += v.Name;
@@ -523,11 +685,11 @@ void WriteBatchHeader(Format format, std::string& out) {
     out += '\n';
 }
 
-void WriteBatchLine(Format format, const DesignRecord& record, std::string& out) {
+void WriteBatchLine(Format format, const DesignRecord& record, std::string& out, BatchColumns columns) {
     if (format == Format::Json)
-        WriteJsonObject(record, out);
+        WriteJsonObject(record, columns, out);
     else
-        WriteTsvLine(record, out);
+        WriteTsvLine(record, columns, out);
 }
 
 void AppendJsonString(std::string_view text, std::string& out) {

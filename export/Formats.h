@@ -42,15 +42,24 @@ std::optional<Format> FormatNamed(std::string_view name);
 //         lines instead of the initializer, so the fragment cannot compile.
 void WriteDesign(Format format, const DesignRecord& record, std::string& out, CWords words = CWords::SignExtended);
 
+// Which of the optional parts a batch line carries. A batch that wants only the texts and codes
+// leaves out the analysis of the coded section (the costliest part of a design by far: two exact
+// responses of up to 373 columns) and the exact values, and is many times faster.
+struct BatchColumns {
+    bool Analysis = true;  // codes.* (TSV), "codes" and "codes_reason" (JSON)
+    bool Exact = true;     // Q.exact ... a2.exact (TSV), "exact" (JSON)
+};
+
 // A batch: the header line (TSV: the column names; JSON Lines has none), then one line per design:
 //   Tsv   the four inputs as given (a tab, line feed, carriage return or backslash in them
 //         written as \t, \n, \r or \\, so that a cell never splits), the 17 texts (empty where
 //         not reached), the fault, the reports joined by "; ", the five codes.* columns and the
 //         eleven exact values (Q.exact ... a2.exact, empty where not stored), separated by tabs;
 //   Json  the object of WriteDesign.
-// Only Tsv and Json are batch formats.
-void WriteBatchHeader(Format format, std::string& out);
-void WriteBatchLine(Format format, const DesignRecord& record, std::string& out);
+// The columns or members that `columns` leaves out are left out whole, names and all. Only Tsv
+// and Json are batch formats.
+void WriteBatchHeader(Format format, std::string& out, BatchColumns columns = {});
+void WriteBatchLine(Format format, const DesignRecord& record, std::string& out, BatchColumns columns = {});
 
 // Appends the text as a JSON string literal. Quotes, backslashes and control characters are
 // escaped; bytes that are not well-formed UTF-8 are replaced by U+FFFD (one for each maximal

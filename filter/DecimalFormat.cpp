@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "filter/ExactNatural.h"
@@ -59,9 +60,15 @@ constexpr std::uint32_t Million = 1'000'000;
 // Below 2^53 × 2^-74 (about 4.8e-7) every magnitude rounds to 0.000000.
 constexpr int ZeroFromFractionBits = 74;
 
-}  // namespace
+// The pieces of a text, compiled into WriteSixDecimalText whatever the compiler's own judgement:
+// a text is a handful of instructions in each, and a batch makes eleven texts a design.
+#if defined(__GNUC__)
+#define BIQUAD_PIECE [[gnu::always_inline]] inline
+#else
+#define BIQUAD_PIECE inline
+#endif
 
-char* WriteDigits(char* out, std::uint64_t value) {
+BIQUAD_PIECE char* DigitsOf(char* out, std::uint64_t value) {
     char* const end = out + DigitCount(value);
     char* at = end;
     while (value >= 100) {
@@ -74,7 +81,7 @@ char* WriteDigits(char* out, std::uint64_t value) {
     return end;
 }
 
-char* WriteSixDigits(char* out, std::uint32_t value) {
+BIQUAD_PIECE char* SixDigitsOf(char* out, std::uint32_t value) {
     const std::uint32_t high = value / 10000, low = value % 10000;
     WritePair(out, high);
     WritePair(out + 2, low / 100);
@@ -82,7 +89,7 @@ char* WriteSixDigits(char* out, std::uint32_t value) {
     return out + 6;
 }
 
-SixDecimals RoundToSixDecimals(double magnitude) {
+BIQUAD_PIECE SixDecimals RoundedToSixDecimals(double magnitude) {
     const auto [significand, exponent] = Decompose(magnitude);
     if (exponent >= 0) return {significand << exponent, 0};  // an integer below 2^64
 
@@ -110,6 +117,29 @@ SixDecimals RoundToSixDecimals(double magnitude) {
     const std::uint64_t halfHigh = std::uint64_t{1} << (highBits - 1);
     if (restHigh > halfHigh || (restHigh == halfHigh && scaled.low != 0)) ++millionths;
     return {0, millionths};  // below 2^-11, so no carry reaches the integer part
+}
+
+}  // namespace
+
+char* WriteDigits(char* out, std::uint64_t value) { return DigitsOf(out, value); }
+
+char* WriteSixDigits(char* out, std::uint32_t value) { return SixDigitsOf(out, value); }
+
+SixDecimals RoundToSixDecimals(double magnitude) { return RoundedToSixDecimals(magnitude); }
+
+char* WriteSixDecimalText(char* out, double value) {
+    const double magnitude = std::fabs(value);
+    char* at = out;
+    if (magnitude < SixDecimalsLimit) {
+        const auto [integer, millionths] = RoundedToSixDecimals(magnitude);
+        // A value that rounds to zero shows no sign.
+        if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
+        at = DigitsOf(at, integer);
+        *at++ = '.';
+        return SixDigitsOf(at, millionths);
+    }
+    if (std::signbit(value)) *at++ = '-';
+    return WriteLargeMagnitude(at, magnitude);
 }
 
 char* WriteLargeMagnitude(char* out, double magnitude) {

@@ -31,6 +31,11 @@ inline constexpr double SixDecimalsLimit = 0x1p64;
 // For a finite magnitude below SixDecimalsLimit (the sign bit is ignored).
 SixDecimals RoundToSixDecimals(double magnitude);
 
+// The six-decimal text of a finite value (sign, digits, point, six decimals; the exponent form from
+// 10^40 on), as DecimalTextTo makes it: here beside its pieces, so that they are compiled into it
+// and a text costs one call. Returns the end; at most 47 characters.
+char* WriteSixDecimalText(char* out, double value);
+
 // The text of a magnitude from SixDecimalsLimit on, every digit exact: "digits.000000" up to 34
 // digits; from 35 to 40 digits, as many decimals as keep 40 digits in all (none and no point at
 // 40); from 41 digits (10^40) on, the exponent form d.ddd…e+XX with 40 significant digits rounded

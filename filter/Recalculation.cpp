@@ -6,7 +6,11 @@
 // where d = -cos(2 pi Fc / Fs) places the centre and a, formed from tan(pi BW / Fs), sets the width.
 #include "filter/Recalculation.h"
 
+#include <array>
+#include <cstring>
+
 #include "filter/Arithmetic.h"
+#include "filter/Memo.h"
 #include "filter/StoredFunctions.h"
 #include "filter/ValueText.h"
 
@@ -18,17 +22,76 @@ constexpr double Pi = 3.141592653589793;
 constexpr double TwoPi = 6.283185307179586;
 constexpr double DbFactor = 0.05;
 
-// The texts are made in buffers on the stack and handed over as views: a design makes seventeen,
-// and none of them needs to outlive the sink's call.
+// The texts are made in the sink's own room when it has some, else in buffers on the stack, and
+// handed over as views: a design makes seventeen, and none of them needs to outlive the sink's call.
 void EmitDecimal(OutputSink& sink, OutputField field, double value) {
-    char text[DecimalTextMaxLength];
+    char buffer[DecimalTextMaxLength];
+    char* const room = sink.TextRoom(field);
+    char* const text = room != nullptr ? room : buffer;
     sink.Emit(field, std::string_view(text, DecimalTextTo(text, value)));
 }
 
 void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeField, double value) {
     EmitDecimal(sink, textField, value);
-    char code[CoefficientCodeMaxLength];
+    char buffer[CoefficientCodeMaxLength];
+    char* const room = sink.TextRoom(codeField);
+    char* const code = room != nullptr ? room : buffer;
     sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
+}
+
+// The texts of the values that follow from the gain alone (GainLin, H) come back as often as the
+// gain does, so they are remembered too (Memo.h: a text is a pure function of the value's bits). A
+// text that does not fit the memo's entry is made each time.
+struct ShortText {
+    static constexpr std::size_t Capacity = 16;
+    std::array<char, Capacity> Chars{};
+    std::uint8_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
+};
+
+ShortText ShortTextOf(double value) {
+    char text[DecimalTextMaxLength];
+    ShortText shortText;
+    const std::size_t length = DecimalTextTo(text, value);
+    if (length > ShortText::Capacity) {
+        shortText.Length = ShortText::Capacity + 1;
+        return shortText;
+    }
+    std::memcpy(shortText.Chars.data(), text, length);
+    shortText.Length = static_cast<std::uint8_t>(length);
+    return shortText;
+}
+
+template <unsigned SizeBits>
+void EmitRemembered(OutputSink& sink, OutputField field, double value, Memo<ShortText, SizeBits>& memo) {
+    const ShortText text = memo(value, ShortTextOf);
+    if (text.Length > ShortText::Capacity) {
+        EmitDecimal(sink, field, value);
+        return;
+    }
+    char* const room = sink.TextRoom(field);
+    if (room == nullptr) {
+        sink.Emit(field, std::string_view(text.Chars.data(), text.Length));
+        return;
+    }
+    std::memcpy(room, text.Chars.data(), ShortText::Capacity);  // the room holds at least 47
+    sink.Emit(field, std::string_view(room, text.Length));
+}
+
+// The memos of the gain's values are small enough to stay in the nearest cache, 8 KiB each: a
+// batch's gains are mostly whole and half dB, a hundred values, and a memo that misses the cache
+// costs as much as the function. The bandwidth's tan and the centre's cos take tens of thousands of
+// arguments in a batch, too many for such a memo, and are computed each time.
+constexpr unsigned GainMemoBits = 8;
+Memo<ShortText, GainMemoBits> gainLinTexts, hTexts;
+
+// 10^y reports only from |y| = 308.25 on (beyond the double range, where the store faults anyway),
+// so a call below 300 is never one that reports.
+constexpr double QuietPow10Limit = 300;
+
+double DesignPow10(double y) {
+    if (!(y > -QuietPow10Limit && y < QuietPow10Limit)) return StoredPow10(y);
+    static Memo<double, GainMemoBits> memo;
+    return memo(y, StoredPow10);
 }
 
 }  // namespace
@@ -53,8 +116,8 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::QText, s.Q);
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
-    s.GainLin = StoredPow10(y);
-    EmitDecimal(sink, OutputField::GainLinText, s.GainLin);
+    s.GainLin = DesignPow10(y);
+    EmitRemembered(sink, OutputField::GainLinText, s.GainLin, gainLinTexts);
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
@@ -72,7 +135,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     EmitDecimal(sink, OutputField::AText, s.a);
 
     s.H = Store(Checked(s.GainLin) - 1);
-    EmitDecimal(sink, OutputField::HText, s.H);
+    EmitRemembered(sink, OutputField::HText, s.H, hTexts);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
     s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly

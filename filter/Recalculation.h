@@ -27,6 +27,10 @@ class OutputSink {
 public:
     virtual void Emit(OutputField field, std::string_view text) = 0;
 
+    // Room the sink keeps for the text of `field`, at least 47 characters, so that the text can be
+    // made where it is kept and handed to Emit without a copy; nullptr (the default) when it has none.
+    virtual char* TextRoom(OutputField) { return nullptr; }
+
 protected:
     ~OutputSink() = default;
 };

@@ -7,8 +7,10 @@
 // toward zero in the top binade by the conversion (DecimalToBinary.h).
 #include "filter/ValueText.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -43,6 +45,13 @@ constexpr std::int64_t UnderflowExponent = -342;
 // memory, so saturating there changes no result and keeps the sums far from int64 overflow.
 constexpr std::int64_t ExponentLimit = 100'000'000'000'000'000;
 
+// Every integer up to 2^53 is a double, and so is every power of ten up to 10^22 (5^22 < 2^53).
+constexpr std::uint64_t MostExactInteger = std::uint64_t{1} << 53;
+constexpr int LargestExactPowerOfTen = 22;
+constexpr double ExactPowersOfTen[LargestExactPowerOfTen + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -68,7 +77,51 @@ double ConvertMagnitude(DecimalValue v) {
 
 }  // namespace
 
+namespace {
+
+// The form nearly every typed number has, read in one pass: the whole text is an optional sign,
+// digits and at most one point among them, 1 to 19 digits in all. Returns false for any other
+// text, which the full scanner reads.
+bool ParsePlainNumber(std::string_view text, double& value) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+')) ++at;
+    std::uint64_t digits = 0;
+    const char* const first = at;
+    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    const auto integerDigits = at - first;
+    std::ptrdiff_t fractionDigits = 0;
+    if (at != end && *at == '.') {
+        const char* const fraction = ++at;
+        while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        fractionDigits = at - fraction;
+    }
+    const auto count = integerDigits + fractionDigits;
+    if (at != end || count == 0 || count > SignificantDigits || digits > MostExactInteger) return false;
+    // As in ParseNumber's own fast path: one correctly rounded division of two exact doubles
+    // (fractionDigits <= 19 <= 22).
+    const double exact = static_cast<double>(digits);
+    value = WithSign(fractionDigits == 0 ? exact : exact / ExactPowersOfTen[fractionDigits], negative);
+    return true;
+}
+
+// "00", "01", ... "FF": a code's six hexadecimal digits are three pairs.
+constexpr auto HexPairs = [] {
+    constexpr char HexDigits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        pairs[2 * i] = HexDigits[i >> 4];
+        pairs[2 * i + 1] = HexDigits[i & 0xF];
+    }
+    return pairs;
+}();
+
+}  // namespace
+
 double ParseNumber(std::string_view text) {
+    if (double plain; ParsePlainNumber(text, plain)) return plain;
+
     std::size_t at = 0;
     while (at < text.size() && IsWhiteSpace(text[at])) ++at;
 
@@ -125,8 +178,15 @@ double ParseNumber(std::string_view text) {
     }
 
     if (digits == 0) return WithSign(0.0, negative);
-    // Short numbers too take the integer conversion: a double multiplication or division would be
-    // as exact only where double operations are not carried out in extended precision.
+    // Clinger's fast path, which most typed numbers take: digits and 10^|scale| are both exact
+    // doubles, so the one multiplication or division rounds the exact value once, to nearest. That
+    // holds because doubles are evaluated as doubles (Extended.h refuses any other build).
+    if (digits <= MostExactInteger && scale >= -LargestExactPowerOfTen && scale <= LargestExactPowerOfTen) {
+        const double exact = static_cast<double>(digits);
+        const double power = ExactPowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+        return WithSign(scale < 0 ? exact / power : exact * power, negative);
+    }
+    // The other numbers take the integer conversion of 19 digits.
     for (; kept < SignificantDigits; ++kept) {
         digits *= 10;
         --scale;
@@ -142,20 +202,7 @@ std::size_t DecimalTextTo(char* out, double value) {
     if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
     if (std::isinf(value)) return word(value < 0 ? "-INF" : "+INF");
 
-    const double magnitude = std::fabs(value);
-    char* at = out;
-    if (magnitude < conversion::SixDecimalsLimit) {
-        const auto [integer, millionths] = conversion::RoundToSixDecimals(magnitude);
-        // A value that rounds to zero shows no sign.
-        if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
-        at = conversion::WriteDigits(at, integer);
-        *at++ = '.';
-        at = conversion::WriteSixDigits(at, millionths);
-    } else {
-        if (std::signbit(value)) *at++ = '-';
-        at = conversion::WriteLargeMagnitude(at, magnitude);
-    }
-    return static_cast<std::size_t>(at - out);
+    return static_cast<std::size_t>(conversion::WriteSixDecimalText(out, value) - out);
 }
 
 std::string DecimalText(double value) {
@@ -176,8 +223,7 @@ std::size_t CoefficientCodeTo(char* out, double value) {
     }
 
     const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) & 0xFFFFFFu;
-    constexpr char HexDigits[] = "0123456789ABCDEF";
-    for (std::size_t i = 0; i < 6; ++i) out[5 - i] = HexDigits[(word >> (4 * i)) & 0xFu];
+    for (std::size_t i = 0; i < 3; ++i) std::memcpy(out + 2 * i, &HexPairs[2 * ((word >> (16 - 8 * i)) & 0xFFu)], 2);
     return 6;
 }
 

@@ -46,7 +46,7 @@ _biquad_cli()
 
     if [[ $cur == -* ]]; then
         local options=(-h --help -V --version -f --format= -o --output= --batch --response --freq=
-                       --freq-file= --points= --no-header --strict --tolerance= --raw-words)
+                       --freq-file= --points= --no-header --no-analysis --no-exact --strict --tolerance= --raw-words)
         COMPREPLY=($(compgen -W "${options[*]}" -- "$cur"))
         # An option that takes its value after "=" goes on without a space.
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null

@@ -14,6 +14,8 @@ complete -c biquad-cli -l freq -x -d 'The response at these frequencies (F1,F2,.
 complete -c biquad-cli -l freq-file -r -F -d 'The response at the frequencies of FILE, one a line'
 complete -c biquad-cli -l points -x -d 'The response at N frequencies spaced on a log scale'
 complete -c biquad-cli -l no-header -d 'Leave out the header line of the TSV output'
+complete -c biquad-cli -l no-analysis -d 'Leave out the analysis of the coded section of each batch line'
+complete -c biquad-cli -l no-exact -d 'Leave out the shortest round-trip values of each batch line'
 complete -c biquad-cli -l strict -d 'Exit 1 on a word, a fault or a deviation over the tolerance'
 complete -c biquad-cli -l tolerance -x -d 'The deviation in dB that --strict allows'
 complete -c biquad-cli -l raw-words -d 'Write the C codes as raw 24-bit words'

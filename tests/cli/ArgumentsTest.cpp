@@ -87,6 +87,30 @@ TEST(Arguments, StrictToleranceAndRawWords) {
     }
 }
 
+// --no-analysis and --no-exact: what a batch line leaves out; like --no-header, batch options.
+TEST(Arguments, BatchColumnOptions) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool analysis, exact;
+    };
+    const Case cases[] = {
+        {Args({"--batch"}), true, true},
+        {Args({"--batch", "--no-analysis"}), false, true},
+        {Args({"--no-exact", "--batch", "-fjson"}), true, false},
+        {Args({"--batch", "--no-a", "--no-e", "--strict"}), false, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto a : c.args) line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        const cli::Arguments a = cli::ParseArguments(c.args);
+        EXPECT_EQ(a.Command, Command::Batch) << a.Error;
+        EXPECT_EQ(a.Analysis, c.analysis);
+        EXPECT_EQ(a.Exact, c.exact);
+        EXPECT_TRUE(a.Header);
+    }
+}
+
 // The options of the command line as getopt_long reads them: short ones, clustered or with their
 // value joined, unambiguous abbreviations of long ones, and negative numbers still texts.
 TEST(Arguments, ShortOptionsAbbreviationsAndFiles) {
@@ -206,6 +230,9 @@ TEST(Arguments, UsageErrors) {
         {Args({"--output=", "4", "200", "200", "96000"}), "--output needs a file name"},
         {Args({"--batch", ""}), "--batch needs file names, not an empty text"},
         {Args({"--no-header", "4", "200", "200", "96000"}), "--no-header goes with --batch"},
+        {Args({"--no-analysis", "4", "200", "200", "96000"}), "--no-analysis goes with --batch"},
+        {Args({"--response", "--no-exact", "4", "200", "200", "96000"}), "--no-exact goes with --batch"},
+        {Args({"--batch", "--no"}), "option '--no' is ambiguous (--no-analysis, --no-exact, --no-header)"},
         {Args({"--points=3", "4", "200", "200", "96000"}), "--points goes with --response"},
         {Args({"--freq-file=f", "4", "200", "200", "96000"}), "--freq-file goes with --response"},
         {Args({"--response", "--freq-file=", "4", "200", "200", "96000"}), "--freq-file needs a file name"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,29 @@ TEST(RunBatch, JsonLinesStayValidWithHostileInputs) {
         begin = end + 1;
     }
     EXPECT_EQ(lines, 253u);
+}
+
+// Inputs whose escapes are the longest there are (a backslash twice in TSV, a control character
+// six times in JSON, "\u0001") come out whole, with the line's other parts after them.
+TEST(RunBatch, InputsThatEscapeToTheirLongestComeOutWhole) {
+    const std::string backslashes(3000, '\\'), controls(3000, '\x01');
+    const std::string tsvInput = backslashes + "," + backslashes + ",200,96000\n";
+    MemorySource tsvSource(tsvInput);
+    MemorySink tsv, tsvErr;
+    cli::RunBatch(tsvSource, tsv, tsvErr, formats::Format::Tsv);
+    const std::string tsvLine = tsv.text.substr(tsv.text.find('\n') + 1);
+    EXPECT_EQ(tsvLine.substr(0, 12001), std::string(6000, '\\') + "\t" + std::string(6000, '\\'));
+    EXPECT_EQ(std::count(tsvLine.begin(), tsvLine.end(), '\t'), 38);
+
+    const std::string jsonInput = controls + "," + controls + ",200,96000\n";
+    MemorySource jsonSource(jsonInput);
+    MemorySink json, jsonErr;
+    cli::RunBatch(jsonSource, json, jsonErr, formats::Format::Json);
+    std::string escaped;
+    for (int i = 0; i < 3000; ++i) escaped += "\\u0001";
+    EXPECT_TRUE(json.text.starts_with("{\"inputs\":{\"GainDb\":\"" + escaped + "\",\"BW\":\"" + escaped + "\",\"Fc\""));
+    EXPECT_TRUE(json.text.ends_with("\"fault\":null,\"reports\":[]}\n")) << json.text.substr(json.text.size() - 100);
+    EXPECT_TRUE(json_check::IsValidJson(std::string_view(json.text).substr(0, json.text.size() - 1)));
 }
 
 // Output is written in large blocks, and all of it by the end.

@@ -251,6 +251,77 @@ TEST(Cli, StrictBatchGoesOn) {
               "line 3: strict: codes: the levels faulted: Invalid floating point operation.\n");
 }
 
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = line.find('\t', begin);
+        cells.push_back(line.substr(begin, end - begin));
+        if (end == std::string::npos) return cells;
+        begin = end + 1;
+    }
+}
+
+// The full batch's output with the left-out parts taken away: in TSV the columns the header names
+// codes.* and *.exact, in JSON Lines the members "exact", "codes" and "codes_reason".
+std::string WithoutParts(const std::string& full, bool json, bool analysis, bool exact) {
+    std::string expected;
+    if (json) {
+        for (std::string line : Lines(full)) {
+            const auto cut = [&line](std::string_view from, std::string_view to) {
+                const std::size_t begin = line.find(from);
+                line.erase(begin, line.find(to, begin) - begin);
+            };
+            if (!exact) cut(",\"exact\":{", ",\"codes\":");
+            if (!analysis) cut(",\"codes\":", ",\"fault\":");
+            expected += line + '\n';
+        }
+        return expected;
+    }
+    const std::vector<std::string> lines = Lines(full);
+    const std::vector<std::string> names = Cells(lines.front());
+    for (const std::string& line : lines) {
+        const std::vector<std::string> cells = Cells(line);
+        std::string kept;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!analysis && names.at(i).starts_with("codes.")) continue;
+            if (!exact && names.at(i).ends_with(".exact")) continue;
+            kept += (i == 0 ? "" : "\t") + cells[i];  // the first, GainDb, is always kept
+        }
+        expected += kept + '\n';
+    }
+    return expected;
+}
+
+// --no-analysis and --no-exact leave out their parts of each line, names and all, and change
+// nothing else; with --strict the coded section is still checked, so the messages and the status
+// stay those of the full batch.
+TEST(Cli, BatchWithoutTheAnalysisOrTheExactValues) {
+    // A healthy design, one whose codes are unstable, one with a code that overflows, a fault, and
+    // a line that fails --strict on its words.
+    const std::string input = "4,200,200,96000\n3,1,10,192000\n30,20000,1000,48000\n4,200,200,+NAN\nabc,1,2,3\n";
+    for (const std::string format : {"tsv", "json"}) {
+        for (const bool strict : {false, true}) {
+            std::vector<std::string> common = {"--batch", "--format=" + format};
+            if (strict) common.push_back("--strict");
+            Transcript full;
+            const int status = full.RunOwned(common, input);
+            EXPECT_EQ(status, 1);
+            for (const auto& [analysis, exact] : {std::pair{false, true}, {true, false}, {false, false}}) {
+                SCOPED_TRACE(format + (strict ? " --strict" : "") + (analysis ? "" : " --no-analysis") +
+                             (exact ? "" : " --no-exact"));
+                std::vector<std::string> args = common;
+                if (!analysis) args.push_back("--no-analysis");
+                if (!exact) args.push_back("--no-exact");
+                Transcript reduced;
+                EXPECT_EQ(reduced.RunOwned(args, input), status);
+                EXPECT_EQ(reduced.out, WithoutParts(full.out, format == "json", analysis, exact));
+                EXPECT_EQ(reduced.err, full.err);
+            }
+        }
+    }
+}
+
 // --points: from the plot's lowest frequency to Fs/2, both exactly, evenly on a log scale between
 // (the frequencies and levels from Python's log10 and tests/export/coded-section-reference levels).
 TEST(Cli, ResponseAtLogSpacedPoints) {
