@@ -6,6 +6,10 @@
 // the real number theta = MinusTwoPi * f / Fs (MinusTwoPi the double the definition uses), and the
 // ideal polynomial value is X* = X(e^(j theta), e^(2 j theta)). The definition (PlainResponse.cpp)
 // and this pass both approximate ln|N*| - ln|D*|; the bound adds up how far each can be from it.
+// The pass uses only double additions, multiplications, divisions and square roots, rounded to
+// nearest, as every target has them (SSE2, NEON, RISC-V, WebAssembly). Each bound counts roundings,
+// so it holds as well where a product and a sum are fused (which the build does not do), with no
+// FMA assumed anywhere.
 //
 // 1. The angle. The pass forms x = (MinusTwoPi * f) / Fs in two roundings, |x - theta| <= 2.0001 u
 //    |theta|, and is trusted only for -3.1416 <= x < 0, so |x - theta| <= 6.29 u. It reduces
@@ -21,10 +25,9 @@
 //    and 2.865 u for the sine; the series' remainders add 0.019 u and 0.001 u, and an underflow of
 //    t or of a Horner step (only when |r| < 2^-500) far less. The quadrant's sign changes and swaps
 //    are exact, so |z1 - e^(j psi)| <= sqrt(3.693^2 + 2.866^2) u = 4.675 u and, with 1.,
-//    |z1 - e^(j theta)| <= 12.55 u (UnitPointError).
+//    |z1 - e^(j theta)| <= 12.55 u.
 //    z2 = z1^2 as (c^2 - s^2, 2 c s): |z1^2 - e^(2j theta)| <= 2 * 12.55 u + (12.55 u)^2, and the
-//    two rounded parts add at most sqrt(2.0002^2 + 1.0001^2) u, so |z2 - e^(2j theta)| <= 27.35 u
-//    (DoubledPointError).
+//    two rounded parts add at most sqrt(2.0002^2 + 1.0001^2) u, so |z2 - e^(2j theta)| <= 27.35 u.
 // 3. The polynomial, by the pass: Re = (x0 + x1 c1) + x2 c2 and Im = x1 s1 + x2 s2, each term through
 //    at most three roundings, so by Minkowski's inequality over the three terms' vectors the complex
 //    rounding error is at most gamma(3) (|x0| + |x1| |z1| + |x2| |z2|) <= 3.0001 u sum |x_i|, plus
@@ -38,11 +41,11 @@
 //    Together: |X_pass - X*| + |X_def - X*| <= K = u (6.01 |x0| + 22.8 |x1| + 40.7 |x2|) + 2^-1070
 //    (the Weights below).
 // 5. Trust. A column is trusted for a section only when |X_pass|^2 (rounded, within 2.0001 u) is at
-//    least 2^43 K^2 and within [2^-960, 2^960] for both polynomials, |N|^2 / |D|^2 within
-//    [2^-1000, 2^1000], every coefficient finite and at most 2^900, and the angle as in 1. Then
-//    |X*| >= |X_pass| (1 - 2^-21), the relative errors rho = K / |X*| are below 2^-20, and every
-//    value the definition forms is a finite normal double: no overflow (the partial sums stay
-//    below 3 * 2^900, |D|^2 and the products of N and D below 2^962, |H|^2 below 2^1001), no zero
+//    least 2^43 K^2 and within [2^-500, 2^500] for both polynomials (so q = |N|^2 / |D|^2 lies
+//    within [2^-1000, 2^1000]), every coefficient is finite and at most 2^900, and the angle is as in
+//    1. Then |X*| >= |X_pass| (1 - 2^-21), the relative errors rho = K / |X*| are below 2^-20, and
+//    every value the definition forms is a finite normal double: no overflow (the partial sums stay
+//    below 3 * 2^900, |D|^2 and the products of N and D below 2^501, |H|^2 below 2^1001), no zero
 //    divisor, no invalid operation, the logarithm of a positive normal number. So at a trusted
 //    column the definition cannot fault or report, and its level is finite.
 // 6. The rest of the definition, in relative terms of m = |N_def| / |D_def|: |D|^2 (1.0010 u),
@@ -59,15 +62,18 @@
 //    the factor 1 + 2^-17 covering 1 / (1 - rho), |X*| against |X_pass| and the rounding of the
 //    bound's own evaluation, the constants covering 4.93 u + 2.5002 u and the level's rounding
 //    (|ln q| <= max(q, 1/q) - 1, and |ln q| <= 1000 ln 2 for a trusted q).
-// 8. The difference. For two sections trusted at a column, r = q_coded / q_designed and
-//    g = max(r, 1/r) each add a rounding, so with F = F_coded + F_designed + 1.01 u,
-//    ln(10)/20 |L_coded - L_designed| lies within F of ln(g) / 2. A trusted column i cannot hold the
+// 8. The difference. For two sections trusted at a column, with g = max(r, 1/r) at most 2^1000
+//    (r = q_coded / q_designed, so neither overflows nor underflows), r and g each add a rounding,
+//    so with F = F_coded + F_designed + 1.01 u, ln(10)/20 |L_coded - L_designed| lies within F of
+//    ln(g) / 2. A trusted column i cannot hold the
 //    largest difference when ln(g_i) / 2 + F_i < ln(g_b) / 2 - F_b for a trusted column b; since
 //    1 - d <= e^-d, g_i < g_b (1 - 2 (F_i + F_b)) implies it. The threshold is evaluated with 2^-40
 //    more on the bounds and 2^-50 (8 u) more on d, which covers its three roundings. A column left
 //    out holds an exact difference below that of column b; the deviation, the largest difference
 //    rounded to double, is monotone in the exact differences, so it is the largest over the
-//    columns kept.
+//    columns kept. The test is made first with one bound for all trusted columns (from the least
+//    |N|^2 and |D|^2 among them and the largest logarithm, at least every column's own), then with
+//    the column's own for the few that one does not rule out.
 #include "export/DeviationScreen.h"
 
 #include <cmath>
@@ -112,8 +118,8 @@ constexpr double SecondWeight = 40.7;    // of |x2|
 constexpr double UnderflowAllowance = 0x1p-1070;
 constexpr double CoefficientLimit = 0x1p900;
 constexpr double TrustedRatioSquared = 0x1p43;  // |X|^2 >= 2^43 K^2
-constexpr double SquaredLow = 0x1p-960;
-constexpr double SquaredHigh = 0x1p960;
+constexpr double SquaredLow = 0x1p-500;         // |X|^2 from 2^-500 to 2^500: q from 2^-1000 to 2^1000
+constexpr double SquaredHigh = 0x1p500;
 constexpr double QuotientLow = 0x1p-1000;
 constexpr double QuotientHigh = 0x1p1000;
 constexpr double LogarithmLimit = 694;
@@ -166,9 +172,12 @@ constexpr std::size_t PaddedCount = PaddedColumnCount;
     return v;
 }
 [[gnu::always_inline]] inline void Put(double* p, Pack v) { __builtin_memcpy(p, &v, sizeof v); }
-[[gnu::always_inline]] inline Pack Select(Mask m, Pack a, Pack b) {
-    return reinterpret_cast<Pack>((m & reinterpret_cast<Mask>(a)) | (~m & reinterpret_cast<Mask>(b)));
-}
+[[gnu::always_inline]] inline void PutMask(std::int64_t* p, Mask v) { __builtin_memcpy(p, &v, sizeof v); }
+// The smaller and the larger lane by lane; a selection on the comparison of doubles itself, which
+// the compiler does in the vector registers (a mask held in 64-bit integers first would be
+// tested lane by lane on processors without 64-bit integer comparisons).
+[[gnu::always_inline]] inline Pack Min(Pack a, Pack b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline Pack Max(Pack a, Pack b) { return a > b ? a : b; }
 [[gnu::always_inline]] inline Pack Abs(Pack a) {
     return reinterpret_cast<Pack>(reinterpret_cast<Mask>(a) & (Mask{} + 0x7FFFFFFFFFFFFFFFLL));
 }
@@ -188,7 +197,6 @@ void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitC
     p.count = frequencies.size();
     std::array<double, PaddedCount> f;
     for (std::size_t i = 0; i < PaddedCount; ++i) f[i] = i < p.count ? frequencies[i] : 1.0;
-    const Pack one = Splat(1.0);
     for (std::size_t i = 0; i < PaddedCount; i += Lanes) {
         // The angle, reduced by a multiple of pi/2 (1.).
         const Pack x = filter::MinusTwoPi * Load(&f[i]) / fs;
@@ -208,30 +216,32 @@ void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitC
         Put(&p.s1[i], s1);
         Put(&p.c2[i], c1 * c1 - s1 * s1);
         Put(&p.s2[i], 2 * (c1 * s1));
-        Put(&p.angleTrusted[i], Select(trusted, one, Pack{}));
+        Put(&p.angleMargin[i], trusted ? Splat(0.0) : Splat(-1.0));
     }
 }
 
 namespace {
 
-// Both sections at the columns (3. to 8.): |N|^2 and |D|^2 of each, and for the columns trusted for
-// both, the ratio g; -1 where they are not.
+// Both sections at the columns (3. to 8.): |N|^2, |D|^2 and q of each, the ratio g, and the columns
+// trusted for each section and for both.
 struct SectionSquares {
     std::array<double, PaddedCount> n, d, q;
 };
 struct ColumnValues {
     SectionSquares first, second;
     std::array<double, PaddedCount> ratio;
-    std::array<double, PaddedCount> trusted1, trusted2;  // 1 or 0
+    std::array<std::int64_t, PaddedCount> trusted1, trusted2, both;  // all bits set, or none; both
+                                                                     // also needs ratio <= 2^1000
+    double least[4];  // the least |N|^2, |D|^2 of each section at its floor or above
 };
 
 struct SectionPack {
-    Pack q;
-    Mask trusted;
+    Pack n, d, q;
+    Pack margin;  // at least 0 where the section is trusted; below 0 or NaN elsewhere
 };
 
 [[gnu::always_inline]] inline SectionPack Squares(const SectionTerms& s, Pack c1, Pack s1, Pack c2, Pack s2,
-                                                  SectionSquares& out, std::size_t i) {
+                                                  Pack angleMargin, SectionSquares& out, std::size_t i) {
     const Pack dRe = (s.d0 + s.d1 * c1) + s.d2 * c2;
     const Pack dIm = s.d1 * s1 + s.d2 * s2;
     const Pack nRe = (s.n0 + s.n1 * c1) + s.n2 * c2;
@@ -242,27 +252,41 @@ struct SectionPack {
     Put(&out.n[i], n);
     Put(&out.d[i], d);
     Put(&out.q[i], q);
-    const Mask trusted = (n >= s.numeratorFloor) & (n <= SquaredHigh) & (d >= s.denominatorFloor) &
-                         (d <= SquaredHigh) & (q >= QuotientLow) & (q <= QuotientHigh);
-    return {q, trusted};
+    // Trusted where every margin is at least 0 (the sign of a difference of doubles is exact); the
+    // last term makes the margin NaN when n or d is NaN or infinite. Trust is then one comparison of
+    // doubles: masks combined with & are tested lane by lane on SSE2, which has no 64-bit integer
+    // comparison, so they are avoided.
+    const Pack margin = Min(Min(angleMargin, n - s.numeratorFloor),
+                            Min(SquaredHigh - n, Min(d - s.denominatorFloor, SquaredHigh - d))) +
+                        0 * (n + d);
+    return {n, d, q, margin};
 }
 
 void EvaluateColumns(const SectionTerms& first, const SectionTerms& second, const UnitCirclePoints& p,
                      ColumnValues& out) {
-    const Pack one = Splat(1.0);
+    Pack least[4];
+    for (Pack& l : least) l = Splat(SquaredHigh);
     for (std::size_t i = 0; i < PaddedCount; i += Lanes) {
         const Pack c1 = Load(&p.c1[i]), s1 = Load(&p.s1[i]), c2 = Load(&p.c2[i]), s2 = Load(&p.s2[i]);
-        const Mask angle = Load(&p.angleTrusted[i]) == one;
-        const SectionPack l1 = Squares(first, c1, s1, c2, s2, out.first, i);
-        const SectionPack l2 = Squares(second, c1, s1, c2, s2, out.second, i);
-        const Mask t1 = angle & l1.trusted;
-        const Mask t2 = angle & l2.trusted;
+        const Pack angle = Load(&p.angleMargin[i]);
+        const SectionPack l1 = Squares(first, c1, s1, c2, s2, angle, out.first, i);
+        const SectionPack l2 = Squares(second, c1, s1, c2, s2, angle, out.second, i);
         const Pack ratio = l2.q / l1.q;
-        const Mask both = t1 & t2 & (ratio >= QuotientLow) & (ratio <= QuotientHigh);
-        const Pack g = Select(ratio >= 1, ratio, 1 / ratio);
-        Put(&out.ratio[i], Select(both, g, Splat(-1.0)));
-        Put(&out.trusted1[i], Select(t1, one, Pack{}));
-        Put(&out.trusted2[i], Select(t2, one, Pack{}));
+        PutMask(&out.both[i], Min(l1.margin, l2.margin) + 0 * (l1.margin + l2.margin) >= 0);
+        PutMask(&out.trusted1[i], l1.margin >= 0);
+        PutMask(&out.trusted2[i], l2.margin >= 0);
+        Put(&out.ratio[i], ratio >= 1 ? ratio : 1 / ratio);
+        // Raised to the floors of trust, so that the least is at most the value of every trusted
+        // column and never below the floor (a NaN gives the floor). Padding columns take part: the
+        // least only needs to be at most the trusted columns' values.
+        least[0] = Min(least[0], Max(l1.n, Splat(first.numeratorFloor)));
+        least[1] = Min(least[1], Max(l1.d, Splat(first.denominatorFloor)));
+        least[2] = Min(least[2], Max(l2.n, Splat(second.numeratorFloor)));
+        least[3] = Min(least[3], Max(l2.d, Splat(second.denominatorFloor)));
+    }
+    for (int j = 0; j < 4; ++j) {
+        out.least[j] = least[j][0];
+        for (std::size_t l = 1; l < Lanes; ++l) out.least[j] = least[j][l] < out.least[j] ? least[j][l] : out.least[j];
     }
 }
 
@@ -280,19 +304,15 @@ double DifferenceBound(const SectionTerms& first, const SectionTerms& second, co
            LevelBound(second, v.second.n[i], v.second.d[i], v.second.q[i]) + RatioSteps;
 }
 
-// A bound of 8. that holds at every column trusted for both sections: the least |N|^2 and |D|^2 among
-// them give the largest first term, and q the largest logarithm.
-double UniformDifferenceBound(const SectionTerms& first, const SectionTerms& second, const ColumnValues& v,
-                              std::size_t count) {
-    double least[4] = {SquaredHigh, SquaredHigh, SquaredHigh, SquaredHigh};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!(v.ratio[i] >= 1)) continue;
-        const double values[4] = {v.first.n[i], v.first.d[i], v.second.n[i], v.second.d[i]};
-        for (int j = 0; j < 4; ++j) least[j] = values[j] < least[j] ? values[j] : least[j];
-    }
-    return LevelBound(first, least[0], least[1], 1 / QuotientLow) +
-           LevelBound(second, least[2], least[3], 1 / QuotientLow) + RatioSteps;
+// A bound of 8. that holds at every column trusted for both sections: the least |N|^2 and |D|^2 give
+// the largest first term, and the largest trusted q the largest logarithm.
+double UniformDifferenceBound(const SectionTerms& first, const SectionTerms& second, const ColumnValues& v) {
+    return LevelBound(first, v.least[0], v.least[1], 1 / QuotientLow) +
+           LevelBound(second, v.least[2], v.least[3], 1 / QuotientLow) + RatioSteps;
 }
+
+// Both sections trusted at column i, and their ratio within the range of 8.
+bool PairTrusted(const ColumnValues& v, std::size_t i) { return v.both[i] != 0 && v.ratio[i] <= QuotientHigh; }
 
 // Sections whose exact levels are equal wherever the definition does not fault: the same
 // coefficients, or both with numerator equal to denominator (exactly 0 dB).
@@ -302,10 +322,10 @@ bool EqualLevels(const filter::FilterValues& a, const filter::FilterValues& b) {
     return same || (flat(a) && flat(b));
 }
 
-// Whether column i can be left out against column b (8.), for bounds Fi and Fb.
-bool Excluded(double gi, double gb, double fi, double fb) {
+// Below this ratio a column i can be left out against column b (8.), for bounds Fi and Fb.
+double Threshold(double gb, double fi, double fb) {
     const double d = 2 * (fi + fb) * ThresholdWidening + ThresholdMargin;
-    return gi < gb * (1 - d);
+    return gb * (1 - d);
 }
 
 bool Usable(const SectionTerms& t1, const SectionTerms& t2, const filter::FilterValues& first,
@@ -336,8 +356,8 @@ void ScreenLevels(const filter::FilterValues& first, const filter::FilterValues&
         firstLevels[i] = {false, 0, 0};
         secondLevels[i] = {false, 0, 0};
         if (!usable) continue;
-        firstLevels[i] = {v.trusted1[i] == 1, v.first.q[i], LevelBound(t1, v.first.n[i], v.first.d[i], v.first.q[i])};
-        secondLevels[i] = {v.trusted2[i] == 1, v.second.q[i],
+        firstLevels[i] = {v.trusted1[i] != 0, v.first.q[i], LevelBound(t1, v.first.n[i], v.first.d[i], v.first.q[i])};
+        secondLevels[i] = {v.trusted2[i] != 0, v.second.q[i],
                            LevelBound(t2, v.second.n[i], v.second.d[i], v.second.q[i])};
     }
 }
@@ -365,25 +385,30 @@ void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::
     // Where the exact levels are equal, only the columns that could fault or be NaN matter.
     if (EqualLevels(designed, coded)) {
         for (std::size_t i = 0; i < count; ++i)
-            if (!(v.ratio[i] >= 1)) columns.Columns[columns.Count++] = static_cast<std::uint16_t>(i);
+            if (!PairTrusted(v, i)) columns.Columns[columns.Count++] = static_cast<std::uint16_t>(i);
         return;
     }
 
-    // The trusted column of the largest ratio gives the lower bound; -1 marks the others.
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < count; ++i)
-        if (v.ratio[i] > v.ratio[best]) best = i;
-    if (count == 0 || !(v.ratio[best] >= 1)) return KeepAll(count, columns);
-    const double gb = v.ratio[best];
+    // The trusted column of the largest ratio gives the lower bound.
+    std::size_t best = count;
+    double gb = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (PairTrusted(v, i) && v.ratio[i] > gb) {
+            gb = v.ratio[i];
+            best = i;
+        }
+    }
+    if (best == count) return KeepAll(count, columns);
 
     // First against the bound that holds at every trusted column, then, for the few columns that
     // does not rule out, against their own.
-    const double uniform = UniformDifferenceBound(t1, t2, v, count);
     const double fb = DifferenceBound(t1, t2, v, best);
+    const double uniform = UniformDifferenceBound(t1, t2, v);
+    const double uniformThreshold = Threshold(gb, uniform, fb);
     for (std::size_t i = 0; i < count; ++i) {
         const double gi = v.ratio[i];
-        const bool excluded = gi >= 1 && i != best &&
-                              (Excluded(gi, gb, uniform, fb) || Excluded(gi, gb, DifferenceBound(t1, t2, v, i), fb));
+        const bool excluded = PairTrusted(v, i) && i != best &&
+                              (gi < uniformThreshold || gi < Threshold(gb, DifferenceBound(t1, t2, v, i), fb));
         if (!excluded) columns.Columns[columns.Count++] = static_cast<std::uint16_t>(i);
     }
 }

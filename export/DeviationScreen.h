@@ -31,7 +31,8 @@ inline constexpr std::size_t PaddedColumnCount = (PlotColumnCount + ScreenLanes 
 struct UnitCirclePoints {
     double fs = 0;
     std::size_t count = 0;
-    std::array<double, PaddedColumnCount> c1, s1, c2, s2, angleTrusted;  // angleTrusted: 1 or 0
+    std::array<double, PaddedColumnCount> c1, s1, c2, s2;
+    std::array<double, PaddedColumnCount> angleMargin;  // 0 where the angle is trusted, -1 elsewhere
 };
 void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitCirclePoints& points);
 

@@ -43,9 +43,12 @@ std::vector<Pair> SeededDesigns(std::uint32_t seed, int count) {
         double gain = std::round(uniform(-24, 24) * 10) / 10, bw = std::exp(uniform(std::log(2.0), std::log(fs / 4))),
                fc = std::exp(uniform(std::log(10.0), std::log(fs / 2)));
         switch (random() % 8) {
-            case 0: bw = uniform(0.001, 2); fc = uniform(1, 60); break;              // near a pole
-            case 1: gain = uniform(-400, 400); break;                                 // huge gains
-            case 2: bw = uniform(1e-6, 0.01); break;                                  // tiny bandwidths
+            case 0:
+                bw = uniform(0.001, 2);
+                fc = uniform(1, 60);
+                break;                                                                             // near a pole
+            case 1: gain = uniform(-400, 400); break;                                              // huge gains
+            case 2: bw = uniform(1e-6, 0.01); break;                                               // tiny bandwidths
             case 3: fc = fs / 2 * (1 - std::exp(uniform(std::log(1e-9), std::log(1e-2)))); break;  // near Fs/2
             default: break;
         }
@@ -176,7 +179,8 @@ TEST(DeviationScreen, TheBoundHoldsAtEveryTrustedColumn) {
                     // |L - 10 log10 q| in dB against the bound, the logarithm correctly rounded; the
                     // margin covers this check's own three roundings.
                     const double estimate = 10 * static_cast<double>(filter::Log10(levels[i].SquaredMagnitude));
-                    const double allowed = levels[i].Bound * (20 / std::log(10.0)) + 0x1p-51 * (std::fabs(level) + 1e-300);
+                    const double allowed =
+                        levels[i].Bound * (20 / std::log(10.0)) + 0x1p-51 * (std::fabs(level) + 1e-300);
                     ASSERT_LE(std::fabs(level - estimate), allowed)
                         << Describe(p) << " column " << i << " f " << frequencies[i] << ": " << level << " against "
                         << estimate;
@@ -200,8 +204,8 @@ TEST(DeviationScreen, TheDeviationIsTheFullEvaluationsBitForBit) {
             if (frequencies.size() > formats::PlotColumnCount) continue;
             const Outcome screened = Evaluate(formats::CodedDeviation, p, frequencies);
             const Outcome full = Evaluate(formats::CodedDeviationByFullEvaluation, p, frequencies);
-            ASSERT_EQ(screened, full) << Describe(p) << " at " << frequencies.size() << " frequencies: " << screened.fault
-                                      << " against " << full.fault;
+            ASSERT_EQ(screened, full) << Describe(p) << " at " << frequencies.size()
+                                      << " frequencies: " << screened.fault << " against " << full.fault;
             faults += !full.fault.empty();
             double value;
             std::memcpy(&value, &full.bits, sizeof value);
