@@ -5,10 +5,16 @@
 // Two sets of designs, each analysed one after the other in every iteration: designs as people type
 // them (the rates, gains and bands of scripts/generate-realistic-designs) and designs drawn over
 // the whole range (near a pole, huge gains, tiny bandwidths, centres near Fs/2).
+//
+//   analysis_bench --designs FILE   the second set is the first 4096 analysed designs of FILE, lines
+//                                   of four tab-separated fields as biquad-cli --batch reads them
+//                                   (scripts/generate-designs, scripts/generate-realistic-designs)
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,8 +75,35 @@ std::vector<AnalysedDesign> Designs(bool realistic) {
     return designs;
 }
 
+const char* designFile = nullptr;
+
+std::vector<AnalysedDesign> DesignsOf(const char* path) {
+    std::ifstream in(path);
+    std::vector<AnalysedDesign> designs;
+    formats::DesignRecord record;
+    for (std::string line; designs.size() < 4096 && std::getline(in, line);) {
+        std::string_view fields[4];
+        std::size_t count = 0, start = 0;
+        for (std::size_t i = 0; i <= line.size() && count < 5; ++i) {
+            if (i < line.size() && line[i] != '\t') continue;
+            if (count < 4) fields[count] = std::string_view(line).substr(start, i - start);
+            ++count;
+            start = i + 1;
+        }
+        if (count != 4) continue;
+        formats::RecordDesign({fields[0], fields[1], fields[2], fields[3]}, record);
+        if (!record.Coded.Analysed) continue;
+        AnalysedDesign d{record.Values, {}};
+        for (std::size_t i = 0; i < formats::CoefficientCount; ++i)
+            d.codes[i] = std::string(record.Text(filter::Coefficients[i].Code.Field));
+        designs.push_back(d);
+    }
+    return designs;
+}
+
 const std::vector<AnalysedDesign>& DesignSet(bool realistic) {
-    static const std::vector<AnalysedDesign> sets[] = {Designs(false), Designs(true)};
+    static const std::vector<AnalysedDesign> sets[] = {designFile ? DesignsOf(designFile) : Designs(false),
+                                                       Designs(true)};
     return sets[realistic];
 }
 
@@ -107,6 +140,7 @@ template <bool Screened>
 void Analysis(benchmark::State& state, bool realistic) {
     const std::vector<AnalysedDesign>& designs = DesignSet(realistic);
     formats::CodedSection section;
+    if (designs.empty()) state.SkipWithError("no analysed design");
     for (auto _ : state) {
         for (const AnalysedDesign& d : designs) {
             if constexpr (Screened)
@@ -131,9 +165,17 @@ BENCHMARK(FullWide)->Name("Analysis/Full/Wide");
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--designs") != 0) continue;
+        designFile = argv[i + 1];
+        for (int j = i; j + 2 < argc + 1; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
     bench::ShowRatio("analysis of 256 realistic designs, screened against every column exact",
                      "Analysis/Screened/Realistic", "Analysis/Full/Realistic");
-    bench::ShowRatio("analysis of 256 designs over the whole range, screened against every column exact",
+    bench::ShowRatio(designFile ? "analysis of the file's designs, screened against every column exact"
+                                : "analysis of 256 designs over the whole range, screened against every column exact",
                      "Analysis/Screened/Wide", "Analysis/Full/Wide");
     return bench::RunWithSummary(argc, argv);
 }

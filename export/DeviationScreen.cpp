@@ -158,66 +158,64 @@ SectionTerms TermsOf(const filter::FilterValues& s) {
 
 // ---- The pass, several columns side by side ------------------------------------------------------
 
-// Four doubles in the compiler's generic vectors (two SSE2 registers, or lanes of a portable build),
-// with masks of all-ones or all-zeros lanes from comparisons. Only plain IEEE operations are used,
-// each lane rounded as the one-double code would round it.
-constexpr std::size_t Lanes = ScreenLanes;
-using Pack = double __attribute__((vector_size(Lanes * sizeof(double))));
-using Mask = long long __attribute__((vector_size(Lanes * sizeof(double))));
+// The coefficients of the series as a plain table, for the kernels.
+constexpr double CosineTable[SeriesTerms] = {CosineSeries[0], CosineSeries[1], CosineSeries[2],
+                                             CosineSeries[3], CosineSeries[4], CosineSeries[5],
+                                             CosineSeries[6], CosineSeries[7], CosineSeries[8]};
+constexpr double SineTable[SeriesTerms] = {SineSeries[0], SineSeries[1], SineSeries[2], SineSeries[3], SineSeries[4],
+                                           SineSeries[5], SineSeries[6], SineSeries[7], SineSeries[8]};
+
 constexpr std::size_t PaddedCount = PaddedColumnCount;
 
-[[gnu::always_inline]] inline Pack Load(const double* p) {
-    Pack v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-[[gnu::always_inline]] inline void Put(double* p, Pack v) { __builtin_memcpy(p, &v, sizeof v); }
-[[gnu::always_inline]] inline void PutMask(std::int64_t* p, Mask v) { __builtin_memcpy(p, &v, sizeof v); }
-// The smaller and the larger lane by lane; a selection on the comparison of doubles itself, which
-// the compiler does in the vector registers (a mask held in 64-bit integers first would be
-// tested lane by lane on processors without 64-bit integer comparisons).
-[[gnu::always_inline]] inline Pack Min(Pack a, Pack b) { return a < b ? a : b; }
-[[gnu::always_inline]] inline Pack Max(Pack a, Pack b) { return a > b ? a : b; }
-[[gnu::always_inline]] inline Pack Abs(Pack a) {
-    return reinterpret_cast<Pack>(reinterpret_cast<Mask>(a) & (Mask{} + 0x7FFFFFFFFFFFFFFFLL));
-}
-[[gnu::always_inline]] inline Pack Splat(double x) { return Pack{} + x; }
+// Two doubles a group, in the compiler's generic vectors: SSE2, NEON, or lane by lane elsewhere.
+namespace pairs {
+constexpr std::size_t Lanes = 2;
+#include "export/DeviationScreenLanes.h"
+}  // namespace pairs
 
-template <std::size_t Count>
-[[gnu::always_inline]] inline Pack Horner(const std::array<double, Count>& c, Pack t) {
-    Pack p = Splat(c[Count - 1]);
-    for (std::size_t j = Count - 1; j-- > 0;) p = c[j] + t * p;
-    return p;
+// Four a group, with AVX2, on x86-64 processors that have it (GCC; another compiler takes pairs).
+// The whole namespace is compiled for AVX2 and is entered only when the processor says it has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SCREEN_WITH_QUADS 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace quads {
+constexpr std::size_t Lanes = 4;
+#include "export/DeviationScreenLanes.h"
+}  // namespace quads
+#pragma GCC pop_options
+#endif
+
+bool QuadsAvailable() {
+#if defined(SCREEN_WITH_QUADS)
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
 
-void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitCirclePoints& p) {
+ScreenKernel PreferredScreenKernel() { return QuadsAvailable() ? ScreenKernel::Quads : ScreenKernel::Pairs; }
+
+void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitCirclePoints& p, ScreenKernel kernel) {
     p.fs = fs;
     p.count = frequencies.size();
     std::array<double, PaddedCount> f;
     for (std::size_t i = 0; i < PaddedCount; ++i) f[i] = i < p.count ? frequencies[i] : 1.0;
-    for (std::size_t i = 0; i < PaddedCount; i += Lanes) {
-        // The angle, reduced by a multiple of pi/2 (1.).
-        const Pack x = filter::MinusTwoPi * Load(&f[i]) / fs;
-        const Pack k = (x * TwoOverPi + RoundingShift) - RoundingShift;
-        const Pack r = (x - k * HalfPiHigh) - k * HalfPiLow;
-        const Pack t = r * r;
-        const Pack cr = Horner(CosineSeries, t);
-        const Pack sr = r * Horner(SineSeries, t);
-        // The quadrant (2.): for k = 0, -1, -2 the point is (cos r, sin r), (sin r, -cos r) or
-        // (-cos r, -sin r); alpha = 1 + k and beta = 1 - |k + 1| select it with exact products.
-        const Pack alpha = 1 + k;
-        const Pack beta = 1 - Abs(k + 1);
-        const Mask trusted = (x >= -AngleLimit) & (x < 0) & (Abs(r) <= ReducedLimit) & (k >= -2.0) & (k <= 0.0);
-        const Pack c1 = alpha * cr + beta * sr;
-        const Pack s1 = alpha * sr - beta * cr;
-        Put(&p.c1[i], c1);
-        Put(&p.s1[i], s1);
-        Put(&p.c2[i], c1 * c1 - s1 * s1);
-        Put(&p.s2[i], 2 * (c1 * s1));
-        Put(&p.angleMargin[i], trusted ? Splat(0.0) : Splat(-1.0));
-    }
+#if defined(SCREEN_WITH_QUADS)
+    if (kernel == ScreenKernel::Quads && QuadsAvailable())
+        return quads::PlacePoints(fs, f.data(), PaddedCount, p.c1.data(), p.s1.data(), p.c2.data(), p.s2.data(),
+                                  p.angleMargin.data());
+#endif
+    (void)kernel;
+    pairs::PlacePoints(fs, f.data(), PaddedCount, p.c1.data(), p.s1.data(), p.c2.data(), p.s2.data(),
+                       p.angleMargin.data());
+}
+
+void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitCirclePoints& points) {
+    PlaceUnitCirclePoints(fs, frequencies, points, PreferredScreenKernel());
 }
 
 namespace {
@@ -235,59 +233,19 @@ struct ColumnValues {
     double least[4];  // the least |N|^2, |D|^2 of each section at its floor or above
 };
 
-struct SectionPack {
-    Pack n, d, q;
-    Pack margin;  // at least 0 where the section is trusted; below 0 or NaN elsewhere
-};
-
-[[gnu::always_inline]] inline SectionPack Squares(const SectionTerms& s, Pack c1, Pack s1, Pack c2, Pack s2,
-                                                  Pack angleMargin, SectionSquares& out, std::size_t i) {
-    const Pack dRe = (s.d0 + s.d1 * c1) + s.d2 * c2;
-    const Pack dIm = s.d1 * s1 + s.d2 * s2;
-    const Pack nRe = (s.n0 + s.n1 * c1) + s.n2 * c2;
-    const Pack nIm = s.n1 * s1 + s.n2 * s2;
-    const Pack d = dRe * dRe + dIm * dIm;
-    const Pack n = nRe * nRe + nIm * nIm;
-    const Pack q = n / d;
-    Put(&out.n[i], n);
-    Put(&out.d[i], d);
-    Put(&out.q[i], q);
-    // Trusted where every margin is at least 0 (the sign of a difference of doubles is exact); the
-    // last term makes the margin NaN when n or d is NaN or infinite. Trust is then one comparison of
-    // doubles: masks combined with & are tested lane by lane on SSE2, which has no 64-bit integer
-    // comparison, so they are avoided.
-    const Pack margin = Min(Min(angleMargin, n - s.numeratorFloor),
-                            Min(SquaredHigh - n, Min(d - s.denominatorFloor, SquaredHigh - d))) +
-                        0 * (n + d);
-    return {n, d, q, margin};
-}
-
 void EvaluateColumns(const SectionTerms& first, const SectionTerms& second, const UnitCirclePoints& p,
-                     ColumnValues& out) {
-    Pack least[4];
-    for (Pack& l : least) l = Splat(SquaredHigh);
-    for (std::size_t i = 0; i < PaddedCount; i += Lanes) {
-        const Pack c1 = Load(&p.c1[i]), s1 = Load(&p.s1[i]), c2 = Load(&p.c2[i]), s2 = Load(&p.s2[i]);
-        const Pack angle = Load(&p.angleMargin[i]);
-        const SectionPack l1 = Squares(first, c1, s1, c2, s2, angle, out.first, i);
-        const SectionPack l2 = Squares(second, c1, s1, c2, s2, angle, out.second, i);
-        const Pack ratio = l2.q / l1.q;
-        PutMask(&out.both[i], Min(l1.margin, l2.margin) + 0 * (l1.margin + l2.margin) >= 0);
-        PutMask(&out.trusted1[i], l1.margin >= 0);
-        PutMask(&out.trusted2[i], l2.margin >= 0);
-        Put(&out.ratio[i], ratio >= 1 ? ratio : 1 / ratio);
-        // Raised to the floors of trust, so that the least is at most the value of every trusted
-        // column and never below the floor (a NaN gives the floor). Padding columns take part: the
-        // least only needs to be at most the trusted columns' values.
-        least[0] = Min(least[0], Max(l1.n, Splat(first.numeratorFloor)));
-        least[1] = Min(least[1], Max(l1.d, Splat(first.denominatorFloor)));
-        least[2] = Min(least[2], Max(l2.n, Splat(second.numeratorFloor)));
-        least[3] = Min(least[3], Max(l2.d, Splat(second.denominatorFloor)));
-    }
-    for (int j = 0; j < 4; ++j) {
-        out.least[j] = least[j][0];
-        for (std::size_t l = 1; l < Lanes; ++l) out.least[j] = least[j][l] < out.least[j] ? least[j][l] : out.least[j];
-    }
+                     ColumnValues& out, ScreenKernel kernel) {
+    const auto run = [&](auto evaluate) {
+        evaluate(first, second, p.c1.data(), p.s1.data(), p.c2.data(), p.s2.data(), p.angleMargin.data(), PaddedCount,
+                 out.first.n.data(), out.first.d.data(), out.first.q.data(), out.second.n.data(), out.second.d.data(),
+                 out.second.q.data(), out.ratio.data(), out.trusted1.data(), out.trusted2.data(), out.both.data(),
+                 out.least);
+    };
+#if defined(SCREEN_WITH_QUADS)
+    if (kernel == ScreenKernel::Quads && QuadsAvailable()) return run(quads::Evaluate);
+#endif
+    (void)kernel;
+    run(pairs::Evaluate);
 }
 
 // The bound of 7. at one column, from that column's |N|^2, |D|^2 and q.
@@ -342,15 +300,15 @@ void KeepAll(std::size_t count, DeviationColumns& columns) {
 
 void ScreenLevels(const filter::FilterValues& first, const filter::FilterValues& second,
                   std::span<const double> frequencies, std::span<ScreenedLevel> firstLevels,
-                  std::span<ScreenedLevel> secondLevels) {
+                  std::span<ScreenedLevel> secondLevels, ScreenKernel kernel) {
     const SectionTerms t1 = TermsOf(first);
     const SectionTerms t2 = TermsOf(second);
     const bool usable = Usable(t1, t2, first, second);
     UnitCirclePoints points;
     ColumnValues v;
     if (usable) {
-        PlaceUnitCirclePoints(first.Fs, frequencies, points);
-        EvaluateColumns(t1, t2, points, v);
+        PlaceUnitCirclePoints(first.Fs, frequencies, points, kernel);
+        EvaluateColumns(t1, t2, points, v, kernel);
     }
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         firstLevels[i] = {false, 0, 0};
@@ -363,24 +321,24 @@ void ScreenLevels(const filter::FilterValues& first, const filter::FilterValues&
 }
 
 void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::FilterValues& coded,
-                            std::span<const double> frequencies, DeviationColumns& columns) {
+                            std::span<const double> frequencies, DeviationColumns& columns, ScreenKernel kernel) {
     const SectionTerms t1 = TermsOf(designed);
     const SectionTerms t2 = TermsOf(coded);
     if (!Usable(t1, t2, designed, coded)) return KeepAll(frequencies.size(), columns);
     UnitCirclePoints points;
-    PlaceUnitCirclePoints(designed.Fs, frequencies, points);
-    ScreenDeviationColumns(designed, coded, points, columns);
+    PlaceUnitCirclePoints(designed.Fs, frequencies, points, kernel);
+    ScreenDeviationColumns(designed, coded, points, columns, kernel);
 }
 
 void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::FilterValues& coded,
-                            const UnitCirclePoints& points, DeviationColumns& columns) {
+                            const UnitCirclePoints& points, DeviationColumns& columns, ScreenKernel kernel) {
     const std::size_t count = points.count;
     const SectionTerms t1 = TermsOf(designed);
     const SectionTerms t2 = TermsOf(coded);
     columns.Count = 0;
     if (!(Usable(t1, t2, designed, coded) && points.fs == designed.Fs)) return KeepAll(count, columns);
     ColumnValues v;
-    EvaluateColumns(t1, t2, points, v);
+    EvaluateColumns(t1, t2, points, v, kernel);
 
     // Where the exact levels are equal, only the columns that could fault or be NaN matter.
     if (EqualLevels(designed, coded)) {

@@ -23,10 +23,15 @@ namespace formats {
 
 inline constexpr std::size_t PlotColumnCount = filter::PlotLastColumn - filter::PlotFirstColumn + 1;
 
+// The widths of the double pass's kernels: pairs everywhere, quads where the processor has AVX2.
+// They give the same bits; the tests hold them together.
+enum class ScreenKernel { Pairs, Quads };
+ScreenKernel PreferredScreenKernel();
+
 // The points e^(j theta) and e^(2j theta) of the columns as the double pass places them, with the
 // columns whose angle it trusts; they depend on Fs and the frequencies alone, so a caller that
 // screens many designs at a few rates can keep them.
-inline constexpr std::size_t ScreenLanes = 2;
+inline constexpr std::size_t ScreenLanes = 4;  // the widest kernel's
 inline constexpr std::size_t PaddedColumnCount = (PlotColumnCount + ScreenLanes - 1) / ScreenLanes * ScreenLanes;
 struct UnitCirclePoints {
     double fs = 0;
@@ -35,6 +40,8 @@ struct UnitCirclePoints {
     std::array<double, PaddedColumnCount> angleMargin;  // 0 where the angle is trusted, -1 elsewhere
 };
 void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitCirclePoints& points);
+void PlaceUnitCirclePoints(double fs, std::span<const double> frequencies, UnitCirclePoints& points,
+                           ScreenKernel kernel);
 
 // One section's level at one column as the double pass sees it. Where Trusted, the definition's
 // level L (dB, ResponseDb) satisfies |L * ln(10) / 20 - ln(SquaredMagnitude) / 2| <= Bound: the
@@ -49,7 +56,7 @@ struct ScreenedLevel {
 // tests of its bound. The sections must have the same Fs, or nothing is trusted.
 void ScreenLevels(const filter::FilterValues& first, const filter::FilterValues& second,
                   std::span<const double> frequencies, std::span<ScreenedLevel> firstLevels,
-                  std::span<ScreenedLevel> secondLevels);
+                  std::span<ScreenedLevel> secondLevels, ScreenKernel kernel = PreferredScreenKernel());
 
 // The columns (indices into the frequencies, ascending) whose exact levels decide the largest
 // |coded - designed| over `frequencies`: every column whose difference could reach the largest,
@@ -61,10 +68,12 @@ struct DeviationColumns {
     std::size_t Count = 0;
 };
 void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::FilterValues& coded,
-                            std::span<const double> frequencies, DeviationColumns& columns);
+                            std::span<const double> frequencies, DeviationColumns& columns,
+                            ScreenKernel kernel = PreferredScreenKernel());
 // The same at the frequencies `points` were placed for, which must be for the sections' Fs (else
 // every column is kept).
 void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::FilterValues& coded,
-                            const UnitCirclePoints& points, DeviationColumns& columns);
+                            const UnitCirclePoints& points, DeviationColumns& columns,
+                            ScreenKernel kernel = PreferredScreenKernel());
 
 }  // namespace formats

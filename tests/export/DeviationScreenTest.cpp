@@ -158,11 +158,24 @@ TEST(DeviationScreen, TheBoundHoldsAtEveryTrustedColumn) {
     const std::vector<Pair> tied = TiedPairs(pairs);
     pairs.insert(pairs.end(), tied.begin(), tied.end());
     std::size_t trusted = 0, checked = 0;
-    std::array<formats::ScreenedLevel, formats::PlotColumnCount + 1> first, second;
+    std::array<formats::ScreenedLevel, formats::PlotColumnCount + 1> first, second, pairsFirst, pairsSecond;
     for (const Pair& p : pairs) {
         for (const std::vector<double>& frequencies : FrequencyLists(p.designed.Fs)) {
             if (frequencies.size() > formats::PlotColumnCount) continue;
             formats::ScreenLevels(p.designed, p.coded, frequencies, first, second);
+            // The kernel of pairs, which every machine has, gives the bits of the one the machine
+            // prefers (quads, with AVX2).
+            formats::ScreenLevels(p.designed, p.coded, frequencies, pairsFirst, pairsSecond,
+                                  formats::ScreenKernel::Pairs);
+            for (std::size_t i = 0; i < frequencies.size(); ++i) {
+                const formats::ScreenedLevel* sides[][2] = {{&first[i], &pairsFirst[i]}, {&second[i], &pairsSecond[i]}};
+                for (const auto& side : sides) {
+                    ASSERT_EQ(side[0]->Trusted, side[1]->Trusted) << Describe(p) << " column " << i;
+                    if (!side[0]->Trusted) continue;
+                    ASSERT_EQ(std::memcmp(&side[0]->SquaredMagnitude, &side[1]->SquaredMagnitude, sizeof(double)), 0);
+                    ASSERT_EQ(std::memcmp(&side[0]->Bound, &side[1]->Bound, sizeof(double)), 0);
+                }
+            }
             const std::pair<const filter::FilterValues*, const formats::ScreenedLevel*> sides[] = {
                 {&p.designed, first.data()}, {&p.coded, second.data()}};
             for (const auto& [section, levels] : sides) {
