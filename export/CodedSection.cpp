@@ -45,8 +45,17 @@ double DeviationAt(const filter::FilterValues& designed, const filter::FilterVal
     std::array<double, PlotColumnCount> at, designedLevels, codedLevels;  // only the first Count are used
     for (std::size_t i = 0; i < screened.Count; ++i) at[i] = frequencies[screened.Columns[i]];
     const std::span<const double> columns = std::span(at).first(screened.Count);
-    filter::ResponseDbColumns(designed, columns, designedLevels);
-    filter::ResponseDbColumns(coded, columns, codedLevels);
+    // The column batch evaluates several columns at once; for the one or two columns a design
+    // mostly leaves, one value at a time costs less. Either gives ResponseDb's values and faults in
+    // the columns' order.
+    constexpr std::size_t FewColumns = 4;
+    if (screened.Count <= FewColumns) {
+        for (std::size_t i = 0; i < screened.Count; ++i) designedLevels[i] = filter::ResponseDb(designed, at[i]);
+        for (std::size_t i = 0; i < screened.Count; ++i) codedLevels[i] = filter::ResponseDb(coded, at[i]);
+    } else {
+        filter::ResponseDbColumns(designed, columns, designedLevels);
+        filter::ResponseDbColumns(coded, columns, codedLevels);
+    }
     return Deviation(std::span(designedLevels).first(screened.Count), std::span(codedLevels).first(screened.Count));
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -131,17 +132,20 @@ Outcome Evaluate(Evaluation evaluation, const Pair& p, std::span<const double> f
     return o;
 }
 
-// The plot's frequencies up to Fs/2, and some other lists: beyond Fs/2, and the last double below
-// it and Fs/2 itself.
+// The plot's frequencies up to Fs/2, and some other lists: beyond Fs/2, the last double below it
+// and Fs/2 itself, and the first and the last three (which the exact evaluation takes one by one).
 std::vector<std::vector<double>> FrequencyLists(double fs) {
     const formats::PlotFrequencies plot = formats::PlotFrequenciesUpTo(fs / 2);
     const formats::PlotFrequencies all = formats::PlotFrequenciesUpTo(1e300);
-    std::vector<double> edge(plot.Values, plot.Values + plot.Count);
+    const std::vector<double> upToHalf(plot.Values, plot.Values + plot.Count);
+    std::vector<double> edge = upToHalf;
     if (!edge.empty()) edge.pop_back();
     edge.push_back(std::nextafter(fs / 2, 0.0));
     edge.push_back(fs / 2);
-    return {std::vector<double>(plot.Values, plot.Values + plot.Count), edge,
-            std::vector<double>(all.Values, all.Values + all.Count)};
+    const std::size_t few = std::min<std::size_t>(3, upToHalf.size());
+    return {upToHalf, edge, std::vector<double>(all.Values, all.Values + all.Count),
+            std::vector<double>(upToHalf.begin(), upToHalf.begin() + static_cast<std::ptrdiff_t>(few)),
+            std::vector<double>(upToHalf.end() - static_cast<std::ptrdiff_t>(few), upToHalf.end())};
 }
 
 std::string Describe(const Pair& p) {
