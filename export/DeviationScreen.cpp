@@ -227,9 +227,8 @@ struct SectionSquares {
 };
 struct ColumnValues {
     SectionSquares first, second;
-    std::array<double, PaddedCount> ratio;
-    std::array<std::int64_t, PaddedCount> trusted1, trusted2, both;  // all bits set, or none; both
-                                                                     // also needs ratio <= 2^1000
+    std::array<double, PaddedCount> ratio;                     // g where both sections are trusted (8.), else -1
+    std::array<std::int64_t, PaddedCount> trusted1, trusted2;  // all bits set, or none
     double least[4];  // the least |N|^2, |D|^2 of each section at its floor or above
 };
 
@@ -238,8 +237,7 @@ void EvaluateColumns(const SectionTerms& first, const SectionTerms& second, cons
     const auto run = [&](auto evaluate) {
         evaluate(first, second, p.c1.data(), p.s1.data(), p.c2.data(), p.s2.data(), p.angleMargin.data(), PaddedCount,
                  out.first.n.data(), out.first.d.data(), out.first.q.data(), out.second.n.data(), out.second.d.data(),
-                 out.second.q.data(), out.ratio.data(), out.trusted1.data(), out.trusted2.data(), out.both.data(),
-                 out.least);
+                 out.second.q.data(), out.ratio.data(), out.trusted1.data(), out.trusted2.data(), out.least);
     };
 #if defined(SCREEN_WITH_QUADS)
     if (kernel == ScreenKernel::Quads && QuadsAvailable()) return run(quads::Evaluate);
@@ -270,7 +268,7 @@ double UniformDifferenceBound(const SectionTerms& first, const SectionTerms& sec
 }
 
 // Both sections trusted at column i, and their ratio within the range of 8.
-bool PairTrusted(const ColumnValues& v, std::size_t i) { return v.both[i] != 0 && v.ratio[i] <= QuotientHigh; }
+bool PairTrusted(const ColumnValues& v, std::size_t i) { return v.ratio[i] >= 1; }
 
 // Sections whose exact levels are equal wherever the definition does not fault: the same
 // coefficients, or both with numerator equal to denominator (exactly 0 dB).
@@ -289,6 +287,22 @@ double Threshold(double gb, double fi, double fb) {
 bool Usable(const SectionTerms& t1, const SectionTerms& t2, const filter::FilterValues& first,
             const filter::FilterValues& second) {
     return t1.usable && t2.usable && first.Fs == second.Fs && first.Fs > 0 && std::isfinite(first.Fs);
+}
+
+double Largest(const double* values, bool quads) {
+#if defined(SCREEN_WITH_QUADS)
+    if (quads) return quads::Largest(values, PaddedCount);
+#endif
+    (void)quads;
+    return pairs::Largest(values, PaddedCount);
+}
+
+void NotBelow(const double* ratios, double threshold, std::int64_t* kept, bool quads) {
+#if defined(SCREEN_WITH_QUADS)
+    if (quads) return quads::NotBelow(ratios, PaddedCount, threshold, kept);
+#endif
+    (void)quads;
+    pairs::NotBelow(ratios, PaddedCount, threshold, kept);
 }
 
 void KeepAll(std::size_t count, DeviationColumns& columns) {
@@ -347,28 +361,35 @@ void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::
         return;
     }
 
-    // The trusted column of the largest ratio gives the lower bound.
-    std::size_t best = count;
-    double gb = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (PairTrusted(v, i) && v.ratio[i] > gb) {
-            gb = v.ratio[i];
-            best = i;
-        }
-    }
-    if (best == count) return KeepAll(count, columns);
+    // The trusted column of the largest ratio gives the lower bound; the others hold -1, and so do
+    // the padding columns.
+    for (std::size_t i = count; i < PaddedCount; ++i) v.ratio[i] = -1;
+    const bool quads = kernel == ScreenKernel::Quads && QuadsAvailable();
+    const double gb = Largest(v.ratio.data(), quads);
+    if (!(gb >= 1)) return KeepAll(count, columns);
+    std::size_t best = 0;
+    while (v.ratio[best] != gb) ++best;
 
     // First against the bound that holds at every trusted column, then, for the few columns that
-    // does not rule out, against their own.
+    // does not rule out, against their own. Untrusted columns are always kept.
     const double fb = DifferenceBound(t1, t2, v, best);
     const double uniform = UniformDifferenceBound(t1, t2, v);
-    const double uniformThreshold = Threshold(gb, uniform, fb);
+    std::array<std::int64_t, PaddedCount> kept;
+    NotBelow(v.ratio.data(), Threshold(gb, uniform, fb), kept.data(), quads);
     for (std::size_t i = 0; i < count; ++i) {
-        const double gi = v.ratio[i];
-        const bool excluded = PairTrusted(v, i) && i != best &&
-                              (gi < uniformThreshold || gi < Threshold(gb, DifferenceBound(t1, t2, v, i), fb));
-        if (!excluded) columns.Columns[columns.Count++] = static_cast<std::uint16_t>(i);
+        columns.Columns[columns.Count] = static_cast<std::uint16_t>(i);
+        columns.Count += kept[i] != 0;
     }
+    // The columns kept so far that are trusted, but for b, against their own bound.
+    std::size_t left = 0;
+    for (std::size_t j = 0; j < columns.Count; ++j) {
+        const std::size_t i = columns.Columns[j];
+        const double gi = v.ratio[i];
+        const bool excluded = gi >= 1 && i != best && gi < Threshold(gb, DifferenceBound(t1, t2, v, i), fb);
+        columns.Columns[left] = static_cast<std::uint16_t>(i);
+        left += !excluded;
+    }
+    columns.Count = left;
 }
 
 }  // namespace formats

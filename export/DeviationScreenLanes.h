@@ -84,7 +84,7 @@ struct SectionPack {
 inline void Evaluate(const SectionTerms& first, const SectionTerms& second, const double* c1s, const double* s1s,
                      const double* c2s, const double* s2s, const double* angleMargin, std::size_t padded, double* n1s,
                      double* d1s, double* q1s, double* n2s, double* d2s, double* q2s, double* ratios,
-                     std::int64_t* trusted1, std::int64_t* trusted2, std::int64_t* both, double* least) {
+                     std::int64_t* trusted1, std::int64_t* trusted2, double* least) {
     Pack leastPacks[4];
     for (Pack& l : leastPacks) l = Splat(SquaredHigh);
     for (std::size_t i = 0; i < padded; i += Lanes) {
@@ -99,10 +99,13 @@ inline void Evaluate(const SectionTerms& first, const SectionTerms& second, cons
         Put(d2s + i, l2.d);
         Put(q2s + i, l2.q);
         const Pack ratio = l2.q / l1.q;
-        PutMask(both + i, Min(l1.margin, l2.margin) + 0 * (l1.margin + l2.margin) >= 0);
+        const Pack g = ratio >= 1 ? ratio : 1 / ratio;
+        // Both sections trusted and g at most 2^1000 (8.), the margins' NaN kept: g itself where
+        // so, -1 elsewhere.
+        const Pack both = Min(Min(l1.margin, l2.margin), QuotientHigh - g) + 0 * (l1.margin + l2.margin);
+        Put(ratios + i, both >= 0 ? g : Splat(-1.0));
         PutMask(trusted1 + i, l1.margin >= 0);
         PutMask(trusted2 + i, l2.margin >= 0);
-        Put(ratios + i, ratio >= 1 ? ratio : 1 / ratio);
         // Raised to the floors of trust, so that the least is at most the value of every trusted
         // column and never below the floor (a NaN gives the floor). Padding columns take part: the
         // least only needs to be at most the trusted columns' values.
@@ -114,5 +117,24 @@ inline void Evaluate(const SectionTerms& first, const SectionTerms& second, cons
     for (int j = 0; j < 4; ++j) {
         least[j] = leastPacks[j][0];
         for (std::size_t l = 1; l < Lanes; ++l) least[j] = leastPacks[j][l] < least[j] ? leastPacks[j][l] : least[j];
+    }
+}
+
+// The largest of `padded` values.
+inline double Largest(const double* values, std::size_t padded) {
+    Pack largest = Splat(-1.0);
+    for (std::size_t i = 0; i < padded; i += Lanes) largest = Max(largest, Load(values + i));
+    double l = largest[0];
+    for (std::size_t j = 1; j < Lanes; ++j) l = largest[j] > l ? largest[j] : l;
+    return l;
+}
+
+// Marks (all bits) the columns a threshold on g does not rule out: those with g <= 1, untrusted
+// (-1) among them, or g >= threshold. One comparison: 1 < g < threshold exactly when the larger
+// of 1 - g and g - threshold, each of exact sign, is below 0.
+inline void NotBelow(const double* ratios, std::size_t padded, double threshold, std::int64_t* kept) {
+    for (std::size_t i = 0; i < padded; i += Lanes) {
+        const Pack g = Load(ratios + i);
+        PutMask(kept + i, Max(1 - g, g - threshold) >= 0);
     }
 }
