@@ -151,8 +151,11 @@ SectionTerms TermsOf(const filter::FilterValues& s) {
     if (!t.usable) return t;
     t.numeratorWeight = Weight(s.b0, s.b1, s.b2);
     t.denominatorWeight = Weight(s.a0, s.a1, s.a2);
-    t.numeratorFloor = std::fmax(SquaredLow, t.numeratorWeight * t.numeratorWeight * TrustedRatioSquared);
-    t.denominatorFloor = std::fmax(SquaredLow, t.denominatorWeight * t.denominatorWeight * TrustedRatioSquared);
+    const auto floor = [](double k) {
+        return k * k * TrustedRatioSquared > SquaredLow ? k * k * TrustedRatioSquared : SquaredLow;
+    };
+    t.numeratorFloor = floor(t.numeratorWeight);
+    t.denominatorFloor = floor(t.denominatorWeight);
     return t;
 }
 
