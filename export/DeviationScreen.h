@@ -58,13 +58,13 @@ void ScreenLevels(const filter::FilterValues& first, const filter::FilterValues&
                   std::span<const double> frequencies, std::span<ScreenedLevel> firstLevels,
                   std::span<ScreenedLevel> secondLevels, ScreenKernel kernel = PreferredScreenKernel());
 
-// The columns (indices into the frequencies, ascending) whose exact levels decide the largest
-// |coded - designed| over `frequencies`: every column whose difference could reach the largest,
-// and every column the double pass cannot vouch for. The exact differences at the columns left out
-// are below the largest exact difference among those kept, and at those columns neither level can
-// fault, report or be other than a finite number.
+// The columns (indices into the frequencies, ascending; at most PlotColumnCount of them) whose
+// exact levels decide the largest |coded - designed| over `frequencies`: every column whose
+// difference could reach the largest, and every column the double pass cannot vouch for. At the
+// columns left out neither level can fault, report or be other than a finite number, and the exact
+// difference is 0 or below the largest exact difference among the columns kept.
 struct DeviationColumns {
-    std::array<std::uint16_t, PlotColumnCount> Columns{};
+    std::array<std::uint16_t, PlotColumnCount> Columns;  // the first Count
     std::size_t Count = 0;
 };
 void ScreenDeviationColumns(const filter::FilterValues& designed, const filter::FilterValues& coded,
