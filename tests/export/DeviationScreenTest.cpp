@@ -27,30 +27,52 @@ std::string Text(double x) {
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
 }
 
+constexpr double DecibelsPerNeper = 8.685889638065037;  // 20 / ln 10, rounded up
+
 // A designed section and its coded one, as the analysis sees them.
 struct Pair {
     filter::FilterValues designed, coded;
 };
 
+// Draws from the standard's mt19937 with arithmetic of our own (no distribution of the library, no
+// libm), so that the designs are the same on every platform.
+class Draws {
+public:
+    explicit Draws(std::uint32_t seed) : random_(seed) {}
+    std::uint32_t Below(std::uint32_t n) { return static_cast<std::uint32_t>(random_() % n); }
+    double Uniform(double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(random_()) / 0x1p32); }
+    // Spread over the decades: a mantissa from 1 to 10 times a whole power of ten, kept within
+    // [lo, hi].
+    double Decades(double lo, double hi) {
+        double power = 1;
+        for (std::uint32_t e = Below(7); e > 0; --e) power *= 10;
+        for (double p = 1; p < 1 / lo && Below(2) == 0; p *= 10) power /= 10;
+        const double v = Uniform(1, 10) * power;
+        return std::clamp(v, lo, hi);
+    }
+
+private:
+    std::mt19937 random_;
+};
+
 // Seeded designs: most as typed, some at the edges where the codes move the poles the most.
-std::vector<Pair> SeededDesigns(std::uint32_t seed, int count) {
-    std::mt19937 random(seed);
-    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+std::vector<Pair> SeededDesigns(std::uint32_t seed, int count, bool extremes = true) {
+    Draws draw(seed);
     const double rates[] = {8000, 44100, 48000, 96000, 192000, 384000, 1e6};
     std::vector<Pair> pairs;
     formats::DesignRecord record;
     for (int i = 0; i < count; ++i) {
-        const double fs = rates[random() % std::size(rates)];
-        double gain = std::round(uniform(-24, 24) * 10) / 10, bw = std::exp(uniform(std::log(2.0), std::log(fs / 4))),
-               fc = std::exp(uniform(std::log(10.0), std::log(fs / 2)));
-        switch (random() % 8) {
-            case 0:
-                bw = uniform(0.001, 2);
-                fc = uniform(1, 60);
-                break;                                                                             // near a pole
-            case 1: gain = uniform(-400, 400); break;                                              // huge gains
-            case 2: bw = uniform(1e-6, 0.01); break;                                               // tiny bandwidths
-            case 3: fc = fs / 2 * (1 - std::exp(uniform(std::log(1e-9), std::log(1e-2)))); break;  // near Fs/2
+        const double fs = rates[draw.Below(std::size(rates))];
+        double gain = std::round(draw.Uniform(-24, 24) * 10) / 10, bw = draw.Decades(2, fs / 4),
+               fc = draw.Decades(10, fs / 2);
+        switch (extremes ? draw.Below(8) : 8) {
+            case 0:  // near a pole
+                bw = draw.Uniform(0.001, 2);
+                fc = draw.Uniform(1, 60);
+                break;
+            case 1: gain = draw.Uniform(-400, 400); break;                // huge gains
+            case 2: bw = draw.Decades(1e-6, 0.01); break;                 // tiny bandwidths
+            case 3: fc = fs / 2 * (1 - draw.Decades(1e-9, 1e-2)); break;  // near Fs/2
             default: break;
         }
         const std::string texts[] = {Text(gain), Text(bw), Text(fc), Text(fs)};
@@ -196,8 +218,7 @@ TEST(DeviationScreen, TheBoundHoldsAtEveryTrustedColumn) {
                     // |L - 10 log10 q| in dB against the bound, the logarithm correctly rounded; the
                     // margin covers this check's own three roundings.
                     const double estimate = 10 * static_cast<double>(filter::Log10(levels[i].SquaredMagnitude));
-                    const double allowed =
-                        levels[i].Bound * (20 / std::log(10.0)) + 0x1p-51 * (std::fabs(level) + 1e-300);
+                    const double allowed = levels[i].Bound * DecibelsPerNeper + 0x1p-51 * (std::fabs(level) + 1e-300);
                     ASSERT_LE(std::fabs(level - estimate), allowed)
                         << Describe(p) << " column " << i << " f " << frequencies[i] << ": " << level << " against "
                         << estimate;
@@ -234,10 +255,11 @@ TEST(DeviationScreen, TheDeviationIsTheFullEvaluationsBitForBit) {
     EXPECT_GT(nans, 0u);
 }
 
-// The screen leaves little to the exact evaluation on designs as people type them; without this the
-// test above would also pass for a screen that keeps every column.
+// The screen leaves little to the exact evaluation on designs as people type them (about one column
+// in a hundred of these, one column of a design for most); without this the test above would also pass for a screen
+// that keeps every column.
 TEST(DeviationScreen, FewColumnsAreLeftForTheExactEvaluation) {
-    const std::vector<Pair> pairs = SeededDesigns(7, 2000);
+    const std::vector<Pair> pairs = SeededDesigns(7, 2000, false);
     std::size_t kept = 0, columns = 0;
     formats::DeviationColumns screened;
     for (const Pair& p : pairs) {
@@ -246,7 +268,7 @@ TEST(DeviationScreen, FewColumnsAreLeftForTheExactEvaluation) {
         kept += screened.Count;
         columns += plot.Count;
     }
-    EXPECT_LT(kept, columns / 20) << kept << " of " << columns;
+    EXPECT_LT(kept, columns / 50) << kept << " of " << columns;
 }
 
 }  // namespace
