@@ -1,10 +1,12 @@
 // The analysis of the coded section.
 #include "export/CodedSection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <span>
 
+#include "export/DeviationScreen.h"
 #include "filter/Arithmetic.h"
 #include "filter/OutputFields.h"
 #include "filter/Response.h"
@@ -12,8 +14,6 @@
 namespace formats {
 
 namespace {
-
-constexpr std::size_t PlotColumnCount = filter::PlotLastColumn - filter::PlotFirstColumn + 1;
 
 // The plot's frequencies, made once: each costs a correctly rounded power of ten.
 const std::array<double, PlotColumnCount>& AllPlotFrequencies() {
@@ -39,7 +39,57 @@ double Deviation(std::span<const double> designed, std::span<const double> coded
     return deviation;
 }
 
+// The exact levels at the columns the screen leaves, all the designed section's first.
+double DeviationAt(const filter::FilterValues& designed, const filter::FilterValues& coded,
+                   std::span<const double> frequencies, const DeviationColumns& screened) {
+    std::array<double, PlotColumnCount> at, designedLevels, codedLevels;  // only the first Count are used
+    for (std::size_t i = 0; i < screened.Count; ++i) at[i] = frequencies[screened.Columns[i]];
+    const std::span<const double> columns = std::span(at).first(screened.Count);
+    // The column batch evaluates several columns at once; for the one or two columns a design
+    // mostly leaves, one value at a time costs less. Either gives ResponseDb's values and faults in
+    // the columns' order.
+    constexpr std::size_t FewColumns = 4;
+    if (screened.Count <= FewColumns) {
+        for (std::size_t i = 0; i < screened.Count; ++i) designedLevels[i] = filter::ResponseDb(designed, at[i]);
+        for (std::size_t i = 0; i < screened.Count; ++i) codedLevels[i] = filter::ResponseDb(coded, at[i]);
+    } else {
+        filter::ResponseDbColumns(designed, columns, designedLevels);
+        filter::ResponseDbColumns(coded, columns, codedLevels);
+    }
+    return Deviation(std::span(designedLevels).first(screened.Count), std::span(codedLevels).first(screened.Count));
+}
+
+// The points of the plot's frequencies up to Fs/2 for the last few rates seen: a batch mostly
+// repeats a handful of rates, and the points are a third of the screen's work.
+const UnitCirclePoints& PlotPointsFor(double fs, std::span<const double> frequencies) {
+    constexpr std::size_t Kept = 8;
+    thread_local std::array<UnitCirclePoints, Kept> kept;
+    thread_local std::size_t next = 0;
+    for (const UnitCirclePoints& p : kept)
+        if (p.fs == fs && p.count == frequencies.size() && p.count > 0) return p;
+    UnitCirclePoints& p = kept[next];
+    next = (next + 1) % Kept;
+    PlaceUnitCirclePoints(fs, frequencies, p);
+    return p;
+}
+
 }  // namespace
+
+double CodedDeviation(const filter::FilterValues& designed, const filter::FilterValues& coded,
+                      std::span<const double> frequencies) {
+    DeviationColumns screened;
+    ScreenDeviationColumns(designed, coded, frequencies, screened);
+    return DeviationAt(designed, coded, frequencies, screened);
+}
+
+double CodedDeviationByFullEvaluation(const filter::FilterValues& designed, const filter::FilterValues& coded,
+                                      std::span<const double> frequencies) {
+    std::array<double, PlotColumnCount> designedLevels{}, codedLevels{};
+    const std::size_t count = frequencies.size();
+    filter::ResponseDbColumns(designed, frequencies, designedLevels);
+    filter::ResponseDbColumns(coded, frequencies, codedLevels);
+    return Deviation(std::span(designedLevels).first(count), std::span(codedLevels).first(count));
+}
 
 std::optional<std::int32_t> CodeNumber(std::string_view code) {
     if (code.size() != 6) return std::nullopt;
@@ -89,9 +139,9 @@ std::string RadiusText(double radius) {
 
 PlotFrequencies PlotFrequenciesUpTo(double half) {
     const auto& all = AllPlotFrequencies();
-    std::size_t count = 0;
-    while (count < all.size() && all[count] <= half) ++count;
-    return {all.data(), count};
+    // The frequencies rise from column to column; a NaN half takes none.
+    const auto end = std::partition_point(all.begin(), all.end(), [half](double f) { return f <= half; });
+    return {all.data(), static_cast<std::size_t>(end - all.begin())};
 }
 
 void AnalyseCodes(const filter::FilterValues& design, const std::array<std::string_view, CoefficientCount>& codes,
@@ -115,10 +165,9 @@ void AnalyseCodes(const filter::FilterValues& design, const std::array<std::stri
         section.FcDb = filter::ResponseDb(v, design.Fc);
         const PlotFrequencies plot = PlotFrequenciesUpTo(design.Fs / 2);
         const std::span<const double> frequencies(plot.Values, plot.Count);
-        std::array<double, PlotColumnCount> designed{}, coded{};
-        filter::ResponseDbColumns(design, frequencies, std::span(designed).first(plot.Count));
-        filter::ResponseDbColumns(v, frequencies, std::span(coded).first(plot.Count));
-        section.DeviationDb = Deviation(std::span(designed).first(plot.Count), std::span(coded).first(plot.Count));
+        DeviationColumns screened;
+        ScreenDeviationColumns(design, v, PlotPointsFor(design.Fs, frequencies), screened);
+        section.DeviationDb = DeviationAt(design, v, frequencies, screened);
     } catch (const filter::Exception& fault) {
         filter::InstallFpuEnvironment();
         section.Reason = "the levels faulted: ";

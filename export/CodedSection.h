@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,18 @@ std::string RadiusText(double radius);
 // no design) and a fault of the arithmetic makes the analysis fail with its message.
 void AnalyseCodes(const filter::FilterValues& design, const std::array<std::string_view, CoefficientCount>& codes,
                   CodedSection& section);
+
+// The largest |coded level - designed level| over `frequencies` (at most the plot's 415), where
+// equal levels (also equal infinities) differ by 0 and a NaN on either side makes it NaN. The
+// levels are ResponseDb's, all the designed section's before the coded one's, so a fault is the
+// first in that order. Only the columns the double pass of DeviationScreen.h cannot rule out are
+// evaluated exactly; the result and the faults are those of evaluating every column.
+double CodedDeviation(const filter::FilterValues& designed, const filter::FilterValues& coded,
+                      std::span<const double> frequencies);
+
+// The same by the exact levels at every column: what CodedDeviation is held to.
+double CodedDeviationByFullEvaluation(const filter::FilterValues& designed, const filter::FilterValues& coded,
+                                      std::span<const double> frequencies);
 
 // The plot's frequencies up to `half` (Fs/2): how many of PlotFirstColumn, PlotFirstColumn + 1, ...
 // lie at or below it, and their values.
