@@ -98,15 +98,15 @@ constexpr double ReducedLimit = 0.7855;
 constexpr double Factorial(int n) { return n <= 1 ? 1.0 : n * Factorial(n - 1); }  // exact to 18!
 
 // (-1)^i / (2i)! and (-1)^i / (2i + 1)!, each rounded once.
-constexpr int SeriesTerms = 9;
+constexpr std::size_t SeriesTerms = 9;
 constexpr std::array<double, SeriesTerms> CosineSeries = [] {
     std::array<double, SeriesTerms> c{};
-    for (int i = 0; i < SeriesTerms; ++i) c[i] = (i % 2 ? -1.0 : 1.0) / Factorial(2 * i);
+    for (std::size_t i = 0; i < SeriesTerms; ++i) c[i] = (i % 2 ? -1.0 : 1.0) / Factorial(2 * static_cast<int>(i));
     return c;
 }();
 constexpr std::array<double, SeriesTerms> SineSeries = [] {
     std::array<double, SeriesTerms> c{};
-    for (int i = 0; i < SeriesTerms; ++i) c[i] = (i % 2 ? -1.0 : 1.0) / Factorial(2 * i + 1);
+    for (std::size_t i = 0; i < SeriesTerms; ++i) c[i] = (i % 2 ? -1.0 : 1.0) / Factorial(2 * static_cast<int>(i) + 1);
     return c;
 }();
 
