@@ -85,10 +85,17 @@ void AnalyseRecordedCodes(DesignRecord& record) {
 }  // namespace
 
 void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes) {
+    DesignRecorder(record).Record(inputs, analyseCodes);
+}
+
+DesignRecorder::DesignRecorder(DesignRecord& record)
+    : record_(record), reports_([&record](std::string_view text) { record.AddReport(text); }) {}
+
+void DesignRecorder::Record(const DesignInputs& inputs, bool analyseCodes) {
+    DesignRecord& record = record_;
     record.Clear();
     record.Inputs = inputs;
     filter::FilterState = {};
-    const filter::ScopedMathReports reports([&record](std::string_view text) { record.AddReport(text); });
     try {
         filter::RecalculateFilter(inputs.GainDb, inputs.BW, inputs.Fc, inputs.Fs, record);
     } catch (const filter::Exception& fault) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/CodedSection.h"
+#include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "filter/ValueText.h"
 
@@ -87,6 +88,19 @@ private:
 // coded section is not analysed (Coded.Analysed false, no reason): for a caller that writes no
 // analysis and checks none, since the analysis costs many times the design.
 void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes = true);
+
+// RecordDesign for one design after another into one record, with the report handler installed
+// once for all of them: a guard for each design costs about as much as one of its texts. While the
+// recorder lives, every report goes to its record.
+class DesignRecorder {
+public:
+    explicit DesignRecorder(DesignRecord& record);
+    void Record(const DesignInputs& inputs, bool analyseCodes = true);
+
+private:
+    DesignRecord& record_;
+    filter::ScopedMathReports reports_;
+};
 
 // The text the designer shows for a fault: its message and a full stop.
 std::string FaultText(const std::exception& fault);
