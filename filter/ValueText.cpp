@@ -199,8 +199,10 @@ std::size_t DecimalTextTo(char* out, double value) {
         std::memcpy(out, text, 4);
         return std::size_t{4};
     };
-    if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
-    if (std::isinf(value)) return word(value < 0 ? "-INF" : "+INF");
+    if (!std::isfinite(value)) [[unlikely]] {
+        if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
+        return word(value < 0 ? "-INF" : "+INF");
+    }
 
     return static_cast<std::size_t>(conversion::WriteSixDecimalText(out, value) - out);
 }
