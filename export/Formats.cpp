@@ -173,7 +173,19 @@ void WriteTsv(const DesignRecord& r, std::string& out) {
 }
 
 // Printable ASCII other than the quote and the backslash: as it is in a JSON string.
-bool IsPlainJson(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+// The bytes each format writes as they are, in a table: one look-up a byte of an input where the
+// tests would be four, and a batch line's inputs are a score of bytes.
+template <typename Plain>
+constexpr std::array<bool, 256> PlainBytes(Plain plain) {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = plain(static_cast<unsigned char>(c));
+    return table;
+}
+
+constexpr auto PlainJsonBytes =
+    PlainBytes([](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; });
+
+bool IsPlainJson(unsigned char c) { return PlainJsonBytes[c]; }
 
 // ---- Lines assembled in place -------------------------------------------------------------------
 
@@ -260,7 +272,10 @@ CodesPart CodesOf(const DesignRecord& r) {
 
 // ---- TSV lines ----------------------------------------------------------------------------------
 
-bool IsPlainTsv(char c) { return c != '\t' && c != '\n' && c != '\r' && c != '\\'; }
+constexpr auto PlainTsvBytes =
+    PlainBytes([](unsigned char c) { return c != '\t' && c != '\n' && c != '\r' && c != '\\'; });
+
+bool IsPlainTsv(char c) { return PlainTsvBytes[static_cast<unsigned char>(c)]; }
 
 // An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
 // that introduces their escapes, are written as \t, \n, \r and \\ (the texts the program makes
