@@ -52,6 +52,13 @@ public:
         return std::string_view(texts_.Texts[i].data(), texts_.Reached[i] ? texts_.Lengths[i] : 0);
     }
     static constexpr std::size_t TextSlotSize = filter::OutputTexts::SlotSize;
+    // At least the length of all texts reached together, for a writer that makes room first: the
+    // slots' lengths summed whether reached or not, which needs no test a field.
+    std::size_t TextsLengthBound() const {
+        std::size_t length = 0;
+        for (const std::uint8_t l : texts_.Lengths) length += l;
+        return length;
+    }
     // True when the run ended with every field emitted and no fault.
     bool Completed() const;
 

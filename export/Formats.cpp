@@ -321,7 +321,7 @@ void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std
     std::size_t most = 1 + OutputFieldCount + 2 + 5 + StoredValueCount + r.Fault().size() + ReportsLength(r) +
                        (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += 2 * input.size() + 1;
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
+    most += r.TextsLengthBound();
     if (exact) most += StoredValueCount * ExactMaxLength;
     most += LineWriter::Slack;
 
@@ -437,7 +437,7 @@ void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, 
 
     std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += JsonStringMost(input);
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
+    most += r.TextsLengthBound();
     for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
     if (exact) most += StoredValueCount * (ExactMaxLength + 2);
     most += LineWriter::Slack;
