@@ -7,7 +7,9 @@
 #include "filter/Recalculation.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "filter/Arithmetic.h"
 #include "filter/Memo.h"
@@ -52,7 +54,50 @@ public:
         Text(codeField, [value](char* out) { return CoefficientCodeTo(out, value); });
     }
 
+    // The texts of a coefficient with the bits of one made before in this run (a1 is b1): the same
+    // texts, copied from their slots (made again for a sink without slots).
+    void CoefficientAgain(OutputField textField, OutputField codeField, OutputField earlierText,
+                          OutputField earlierCode, double value) {
+        if (slots_ == nullptr) return Coefficient(textField, codeField, value);
+        Copy(textField, earlierText);
+        Copy(codeField, earlierCode);
+    }
+
+    // The decimal text of a finite value whose negation's text was made for `earlier` (a2 is -a):
+    // that text with its sign taken off or put on, but none put on a text that rounds to zero,
+    // which shows no sign either way. Made as any other for a sink without slots.
+    void NegatedDecimal(OutputField field, OutputField earlier, double value) {
+        if (slots_ == nullptr || !std::isfinite(value)) return Decimal(field, value);
+        const char* const from = slots_->Texts[Index(earlier)].data();
+        const std::size_t length = slots_->Lengths[Index(earlier)];
+        char* const to = slots_->Texts[Index(field)].data();
+        // A finite text is at most 47 characters with its sign, 46 without.
+        constexpr std::size_t Unsigned = OutputTexts::SlotSize - 1;
+        std::size_t negated = length;
+        if (from[0] == '-') {
+            std::memcpy(to, from + 1, Unsigned);
+            negated = length - 1;
+        } else if (std::string_view(from, length) == ZeroText) {
+            std::memcpy(to, from, OutputTexts::SlotSize);
+        } else {
+            to[0] = '-';
+            std::memcpy(to + 1, from, Unsigned);
+            negated = length + 1;
+        }
+        slots_->Lengths[Index(field)] = static_cast<std::uint8_t>(negated);
+        slots_->Reached[Index(field)] = true;
+    }
+
 private:
+    static constexpr std::string_view ZeroText = "0.000000";
+    static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
+
+    void Copy(OutputField to, OutputField from) {
+        slots_->Texts[Index(to)] = slots_->Texts[Index(from)];
+        slots_->Lengths[Index(to)] = slots_->Lengths[Index(from)];
+        slots_->Reached[Index(to)] = true;
+    }
+
     OutputSink& sink_;
     OutputTexts* const slots_;
 };
@@ -170,10 +215,11 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     emit.Coefficient(OutputField::A0Text, OutputField::A0Code, s.a0);
 
     s.a1 = s.b1;
-    emit.Coefficient(OutputField::A1Text, OutputField::A1Code, s.a1);
+    emit.CoefficientAgain(OutputField::A1Text, OutputField::A1Code, OutputField::B1Text, OutputField::B1Code, s.a1);
 
     s.a2 = -s.a;
-    emit.Coefficient(OutputField::A2Text, OutputField::A2Code, s.a2);
+    emit.NegatedDecimal(OutputField::A2Text, OutputField::AText, s.a2);
+    emit.Text(OutputField::A2Code, [&s](char* out) { return CoefficientCodeTo(out, s.a2); });
 }
 
 }  // namespace filter
