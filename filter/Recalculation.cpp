@@ -111,10 +111,11 @@ struct ShortText {
     std::uint8_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
 };
 
-ShortText ShortTextOf(double value) {
+template <typename Write>
+ShortText ShortTextWith(Write write) {
     char text[DecimalTextMaxLength];
     ShortText shortText;
-    const std::size_t length = DecimalTextTo(text, value);
+    const std::size_t length = write(text);
     if (length > ShortText::Capacity) {
         shortText.Length = ShortText::Capacity + 1;
         return shortText;
@@ -124,6 +125,17 @@ ShortText ShortTextOf(double value) {
     return shortText;
 }
 
+ShortText ShortTextOf(double value) {
+    return ShortTextWith([value](char* out) { return DecimalTextTo(out, value); });
+}
+
+void EmitShort(Emission& emission, OutputField field, const ShortText& text) {
+    emission.Text(field, [&text](char* out) {
+        std::memcpy(out, text.Chars.data(), ShortText::Capacity);  // the room holds at least 47
+        return std::size_t{text.Length};
+    });
+}
+
 template <unsigned SizeBits>
 void EmitRemembered(Emission& emission, OutputField field, double value, Memo<ShortText, SizeBits>& memo) {
     const ShortText text = memo(value, ShortTextOf);
@@ -131,10 +143,17 @@ void EmitRemembered(Emission& emission, OutputField field, double value, Memo<Sh
         emission.Decimal(field, value);
         return;
     }
-    emission.Text(field, [&text](char* out) {
-        std::memcpy(out, text.Chars.data(), ShortText::Capacity);  // the room holds at least 47
-        return std::size_t{text.Length};
-    });
+    EmitShort(emission, field, text);
+}
+
+// The texts of a0, which is 1 in every design, made once.
+struct ConstantTexts {
+    ShortText Decimal, Code;
+};
+const ConstantTexts& TextsOfOne() {
+    static const ConstantTexts texts{ShortTextOf(1.0),
+                                     ShortTextWith([](char* out) { return CoefficientCodeTo(out, 1.0); })};
+    return texts;
 }
 
 // The memos of the gain's values are small enough to stay in the nearest cache, 8 KiB each: a
@@ -212,7 +231,8 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     emit.Coefficient(OutputField::B2Text, OutputField::B2Code, s.b2);
 
     s.a0 = 1.0;
-    emit.Coefficient(OutputField::A0Text, OutputField::A0Code, s.a0);
+    EmitShort(emit, OutputField::A0Text, TextsOfOne().Decimal);
+    EmitShort(emit, OutputField::A0Code, TextsOfOne().Code);
 
     s.a1 = s.b1;
     emit.CoefficientAgain(OutputField::A1Text, OutputField::A1Code, OutputField::B1Text, OutputField::B1Code, s.a1);
