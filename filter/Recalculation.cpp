@@ -239,7 +239,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
 
     s.a2 = -s.a;
     emit.NegatedDecimal(OutputField::A2Text, OutputField::AText, s.a2);
-    emit.Text(OutputField::A2Code, [&s](char* out) { return CoefficientCodeTo(out, s.a2); });
+    emit.Text(OutputField::A2Code, [value = s.a2](char* out) { return CoefficientCodeTo(out, value); });
 }
 
 }  // namespace filter
