@@ -190,8 +190,8 @@ void BatchRun::Design(const Line& line, std::string_view name) {
         Say(name, line.Number, "a header (four words, no numbers); skipped");
         return;
     }
-    formats::RecordDesign({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]}, record_,
-                          options_.Columns.Analysis || options_.Strict);
+    recorder_.Record({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]},
+                     options_.Columns.Analysis || options_.Strict);
     formats::WriteBatchLine(options_.Format, record_, output_.Text(), options_.Columns);
     for (std::size_t i = 0; i < record_.ReportCount(); ++i) Say(name, line.Number, record_.Report(i));
     if (record_.Faulted()) {

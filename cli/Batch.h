@@ -103,6 +103,7 @@ private:
     BatchOptions options_;
     BufferedOutput output_, messages_;
     formats::DesignRecord record_;
+    formats::DesignRecorder recorder_{record_};  // after record_, which it fills
     std::string strictLines_;
     int status_ = 0;
 };

@@ -15,7 +15,7 @@ void DesignRecord::Clear() {
     Values = {};
     Coded.Analysed = false;
     Coded.Reason.clear();
-    reached_.fill(false);
+    texts_.Reached.fill(false);
     reports_.clear();
     reportEnds_.clear();
     faulted_ = false;
@@ -28,13 +28,14 @@ void DesignRecord::Emit(OutputField field, std::string_view text) {
     assert(text.size() <= TextCapacity);
     const std::size_t length = std::min(text.size(), TextCapacity);
     const std::size_t i = Index(field);
-    if (text.data() != texts_[i].data()) CopyShort(texts_[i].data(), text.data(), length);
-    lengths_[i] = static_cast<std::uint8_t>(length);
-    reached_[i] = true;
+    char* const slot = texts_.Texts[i].data();
+    if (text.data() != slot) CopyShort(slot, text.data(), length);
+    texts_.Lengths[i] = static_cast<std::uint8_t>(length);
+    texts_.Reached[i] = true;
 }
 
 bool DesignRecord::Completed() const {
-    return !faulted_ && std::all_of(reached_.begin(), reached_.end(), [](bool r) { return r; });
+    return !faulted_ && std::all_of(texts_.Reached.begin(), texts_.Reached.end(), [](bool r) { return r; });
 }
 
 void DesignRecord::AddReport(std::string_view text) {
@@ -84,10 +85,17 @@ void AnalyseRecordedCodes(DesignRecord& record) {
 }  // namespace
 
 void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes) {
+    DesignRecorder(record).Record(inputs, analyseCodes);
+}
+
+DesignRecorder::DesignRecorder(DesignRecord& record)
+    : record_(record), reports_([&record](std::string_view text) { record.AddReport(text); }) {}
+
+void DesignRecorder::Record(const DesignInputs& inputs, bool analyseCodes) {
+    DesignRecord& record = record_;
     record.Clear();
     record.Inputs = inputs;
     filter::FilterState = {};
-    const filter::ScopedMathReports reports([&record](std::string_view text) { record.AddReport(text); });
     try {
         filter::RecalculateFilter(inputs.GainDb, inputs.BW, inputs.Fc, inputs.Fs, record);
     } catch (const filter::Exception& fault) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/CodedSection.h"
+#include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "filter/ValueText.h"
 
@@ -34,23 +35,30 @@ public:
     void Clear();
 
     void Emit(OutputField field, std::string_view text) override;
-    // The texts are made in the record itself, with no copy.
-    char* TextRoom(OutputField field) override { return texts_[Index(field)].data(); }
+    // The texts are made in the record itself, with no copy and no call.
+    filter::OutputTexts* TextSlots() override { return &texts_; }
     void AddReport(std::string_view text);
     // The fault's text as the designer shows it, full stop included.
     void SetFault(std::string_view text);
 
     DesignInputs Inputs;
 
-    bool Has(OutputField field) const { return reached_[Index(field)]; }
+    bool Has(OutputField field) const { return texts_.Reached[Index(field)]; }
     // The text of a field that was reached; empty otherwise. Either way the view points into the
     // field's slot of TextSlotSize characters, all of which may be read (a writer copies a short
     // text in one fixed-size piece).
     std::string_view Text(OutputField field) const {
         const std::size_t i = Index(field);
-        return std::string_view(texts_[i].data(), reached_[i] ? lengths_[i] : 0);
+        return std::string_view(texts_.Texts[i].data(), texts_.Reached[i] ? texts_.Lengths[i] : 0);
     }
-    static constexpr std::size_t TextSlotSize = filter::DecimalTextMaxLength;
+    static constexpr std::size_t TextSlotSize = filter::OutputTexts::SlotSize;
+    // At least the length of all texts reached together, for a writer that makes room first: the
+    // slots' lengths summed whether reached or not, which needs no test a field.
+    std::size_t TextsLengthBound() const {
+        std::size_t length = 0;
+        for (const std::uint8_t l : texts_.Lengths) length += l;
+        return length;
+    }
     // True when the run ended with every field emitted and no fault.
     bool Completed() const;
 
@@ -70,10 +78,8 @@ private:
 
     // The longest output text: a decimal text, which is longer than any code.
     static constexpr std::size_t TextCapacity = TextSlotSize;
-    static_assert(filter::CoefficientCodeMaxLength <= TextCapacity);
-    std::array<std::array<char, TextCapacity>, OutputFieldCount> texts_{};
-    std::array<std::uint8_t, OutputFieldCount> lengths_{};
-    std::array<bool, OutputFieldCount> reached_{};
+    static_assert(filter::CoefficientCodeMaxLength <= TextCapacity && filter::DecimalTextMaxLength <= TextCapacity);
+    filter::OutputTexts texts_;
 
     std::string reports_;                  // the report texts one after the other
     std::vector<std::size_t> reportEnds_;  // where each ends in reports_
@@ -89,6 +95,19 @@ private:
 // coded section is not analysed (Coded.Analysed false, no reason): for a caller that writes no
 // analysis and checks none, since the analysis costs many times the design.
 void RecordDesign(const DesignInputs& inputs, DesignRecord& record, bool analyseCodes = true);
+
+// RecordDesign for one design after another into one record, with the report handler installed
+// once for all of them: a guard for each design costs about as much as one of its texts. While the
+// recorder lives, every report goes to its record.
+class DesignRecorder {
+public:
+    explicit DesignRecorder(DesignRecord& record);
+    void Record(const DesignInputs& inputs, bool analyseCodes = true);
+
+private:
+    DesignRecord& record_;
+    filter::ScopedMathReports reports_;
+};
 
 // The text the designer shows for a fault: its message and a full stop.
 std::string FaultText(const std::exception& fault);

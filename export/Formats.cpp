@@ -173,7 +173,19 @@ void WriteTsv(const DesignRecord& r, std::string& out) {
 }
 
 // Printable ASCII other than the quote and the backslash: as it is in a JSON string.
-bool IsPlainJson(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+// The bytes each format writes as they are, in a table: one look-up a byte of an input where the
+// tests would be four, and a batch line's inputs are a score of bytes.
+template <typename Plain>
+constexpr std::array<bool, 256> PlainBytes(Plain plain) {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = plain(static_cast<unsigned char>(c));
+    return table;
+}
+
+constexpr auto PlainJsonBytes =
+    PlainBytes([](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; });
+
+bool IsPlainJson(unsigned char c) { return PlainJsonBytes[c]; }
 
 // ---- Lines assembled in place -------------------------------------------------------------------
 
@@ -214,6 +226,14 @@ public:
         }
         std::memcpy(at_, text.data(), Slack);
         at_ += text.size();
+    }
+
+    // The first `length` characters of `piece`, copied as one piece of the whole size. Needs that
+    // size of room.
+    template <std::size_t Size>
+    void PutPiece(const std::array<char, Size>& piece, std::size_t length) {
+        std::memcpy(at_, piece.data(), Size);
+        at_ += length;
     }
 
     // Writes with a function of the value texts (DecimalTextTo, ...): fn(char*) returns the length.
@@ -260,7 +280,10 @@ CodesPart CodesOf(const DesignRecord& r) {
 
 // ---- TSV lines ----------------------------------------------------------------------------------
 
-bool IsPlainTsv(char c) { return c != '\t' && c != '\n' && c != '\r' && c != '\\'; }
+constexpr auto PlainTsvBytes =
+    PlainBytes([](unsigned char c) { return c != '\t' && c != '\n' && c != '\r' && c != '\\'; });
+
+bool IsPlainTsv(char c) { return PlainTsvBytes[static_cast<unsigned char>(c)]; }
 
 // An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
 // that introduces their escapes, are written as \t, \n, \r and \\ (the texts the program makes
@@ -306,7 +329,7 @@ void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std
     std::size_t most = 1 + OutputFieldCount + 2 + 5 + StoredValueCount + r.Fault().size() + ReportsLength(r) +
                        (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += 2 * input.size() + 1;
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
+    most += r.TextsLengthBound();
     if (exact) most += StoredValueCount * ExactMaxLength;
     most += LineWriter::Slack;
 
@@ -352,12 +375,36 @@ constexpr std::size_t JsonFixedMost = [] {
     return length;
 }();
 
-// The opening of each output's member, comma first: ,"Q":" ... ,"a2.code":"
-const std::array<std::string, OutputFieldCount> OutputMemberOpenings = [] {
-    std::array<std::string, OutputFieldCount> openings;
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) openings[i] = ",\"" + std::string(Outputs[i].Name) + "\":\"";
+// A member's opening, its name in quotes and the colon, in a piece of fixed size that is copied
+// whole: a member then costs one copy, not a copy of a text of its own length.
+struct MemberOpening {
+    static constexpr std::size_t Size = 16;
+    std::array<char, Size> Chars{};
+    std::size_t Length = 0;
+};
+constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after) {
+    MemberOpening o;
+    o.Chars[o.Length++] = '"';
+    for (const char c : name) o.Chars[o.Length++] = c;
+    o.Chars[o.Length++] = '"';
+    for (const char c : after) o.Chars[o.Length++] = c;
+    return o;
+}
+
+// Each output's ("Q":" ... "a2.code":"), the quote of its text included.
+constexpr std::array<MemberOpening, OutputFieldCount> OutputMemberOpenings = [] {
+    std::array<MemberOpening, OutputFieldCount> openings{};
+    for (std::size_t i = 0; i < OutputFieldCount; ++i) openings[i] = OpeningOf(Outputs[i].Name, ":\"");
     return openings;
 }();
+static_assert(std::all_of(OutputMemberOpenings.begin(), OutputMemberOpenings.end(),
+                          [](const MemberOpening& o) { return o.Length < MemberOpening::Size; }));
+
+// The members of "inputs", in the order of DesignInputs (web/make-page reads them here).
+constexpr std::string_view JsonInputNames[] = {"GainDb", "BW", "Fc", "Fs"};
+constexpr std::array<MemberOpening, 4> InputMemberOpenings = {
+    OpeningOf(JsonInputNames[0], ":"), OpeningOf(JsonInputNames[1], ":"), OpeningOf(JsonInputNames[2], ":"),
+    OpeningOf(JsonInputNames[3], ":")};
 
 // The most a JSON string literal of a text takes: its quotes, and six characters for a byte
 // ("\u001f", or "\ufffd" for an ill-formed one).
@@ -417,12 +464,10 @@ void PutJsonCodes(LineWriter& line, const DesignRecord& r, const CodesPart& code
 // The object with the analysis's texts when `codes` is not null.
 void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
-    // The members of "inputs", in the order of DesignInputs (web/make-page reads them here).
-    constexpr std::string_view JsonInputNames[] = {"GainDb", "BW", "Fc", "Fs"};
 
     std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * (codes ? codes->Length : 0);
     for (const std::string_view input : inputs) most += JsonStringMost(input);
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) most += r.Text(FieldAt(i)).size();
+    most += r.TextsLengthBound();
     for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
     if (exact) most += StoredValueCount * (ExactMaxLength + 2);
     most += LineWriter::Slack;
@@ -431,16 +476,16 @@ void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, 
     line.Put("{\"inputs\":{");
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0) line.Put(',');
-        line.Put('"');
-        line.Put(JsonInputNames[i]);
-        line.Put("\":");
+        line.PutPiece(InputMemberOpenings[i].Chars, InputMemberOpenings[i].Length);
         PutJsonString(line, inputs[i]);
     }
     line.Put("},\"outputs\":{");
     // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
     // The texts are reached in order, so every member but the first has its comma.
     for (std::size_t i = 0; i < OutputFieldCount && r.Has(FieldAt(i)); ++i) {
-        line.Put(std::string_view(OutputMemberOpenings[i]).substr(i == 0 ? 1 : 0));
+        const MemberOpening& opening = OutputMemberOpenings[i];
+        if (i > 0) line.Put(',');
+        line.PutPiece(opening.Chars, opening.Length);
         line.PutRecordText(r.Text(FieldAt(i)));
         line.Put('"');
     }

@@ -134,7 +134,11 @@ char* WriteSixDecimalText(char* out, double value) {
         const auto [integer, millionths] = RoundedToSixDecimals(magnitude);
         // A value that rounds to zero shows no sign.
         if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
-        at = DigitsOf(at, integer);
+        // Most texts of a design have one integer digit: coefficients, gains and heights near 1.
+        if (integer < 10)
+            *at++ = static_cast<char>('0' + integer);
+        else
+            at = DigitsOf(at, integer);
         *at++ = '.';
         return SixDigitsOf(at, millionths);
     }

@@ -7,7 +7,9 @@
 #include "filter/Recalculation.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "filter/Arithmetic.h"
 #include "filter/Memo.h"
@@ -22,22 +24,83 @@ constexpr double Pi = 3.141592653589793;
 constexpr double TwoPi = 6.283185307179586;
 constexpr double DbFactor = 0.05;
 
-// The texts are made in the sink's own room when it has some, else in buffers on the stack, and
-// handed over as views: a design makes seventeen, and none of them needs to outlive the sink's call.
-void EmitDecimal(OutputSink& sink, OutputField field, double value) {
-    char buffer[DecimalTextMaxLength];
-    char* const room = sink.TextRoom(field);
-    char* const text = room != nullptr ? room : buffer;
-    sink.Emit(field, std::string_view(text, DecimalTextTo(text, value)));
-}
+static_assert(OutputTexts::SlotSize == DecimalTextMaxLength && CoefficientCodeMaxLength <= DecimalTextMaxLength);
 
-void EmitCoefficient(OutputSink& sink, OutputField textField, OutputField codeField, double value) {
-    EmitDecimal(sink, textField, value);
-    char buffer[CoefficientCodeMaxLength];
-    char* const room = sink.TextRoom(codeField);
-    char* const code = room != nullptr ? room : buffer;
-    sink.Emit(codeField, std::string_view(code, CoefficientCodeTo(code, value)));
-}
+// Where the texts go: into the sink's slots when it lends them, else each through Emit, made in a
+// buffer on the stack and handed over as a view (none needs to outlive the call).
+class Emission {
+public:
+    explicit Emission(OutputSink& sink) : sink_(sink), slots_(sink.TextSlots()) {}
+
+    // `write(char*)` makes the text there and returns its length, at most DecimalTextMaxLength.
+    template <typename Write>
+    void Text(OutputField field, Write write) {
+        if (slots_ != nullptr) {
+            const auto i = static_cast<std::size_t>(field);
+            slots_->Lengths[i] = static_cast<std::uint8_t>(write(slots_->Texts[i].data()));
+            slots_->Reached[i] = true;
+            return;
+        }
+        char buffer[DecimalTextMaxLength];
+        sink_.Emit(field, std::string_view(buffer, write(buffer)));
+    }
+
+    void Decimal(OutputField field, double value) {
+        Text(field, [value](char* out) { return DecimalTextTo(out, value); });
+    }
+
+    void Coefficient(OutputField textField, OutputField codeField, double value) {
+        Decimal(textField, value);
+        Text(codeField, [value](char* out) { return CoefficientCodeTo(out, value); });
+    }
+
+    // The texts of a coefficient with the bits of one made before in this run (a1 is b1): the same
+    // texts, copied from their slots (made again for a sink without slots).
+    void CoefficientAgain(OutputField textField, OutputField codeField, OutputField earlierText,
+                          OutputField earlierCode, double value) {
+        if (slots_ == nullptr) return Coefficient(textField, codeField, value);
+        Copy(textField, earlierText);
+        Copy(codeField, earlierCode);
+    }
+
+    // The decimal text of a finite value whose negation's text was made for `earlier` (a2 is -a):
+    // that text with its sign taken off or put on, but none put on a text that rounds to zero,
+    // which shows no sign either way. Made as any other for a sink without slots.
+    void NegatedDecimal(OutputField field, OutputField earlier, double value) {
+        if (slots_ == nullptr || !std::isfinite(value)) return Decimal(field, value);
+        const char* const from = slots_->Texts[Index(earlier)].data();
+        const std::size_t length = slots_->Lengths[Index(earlier)];
+        char* const to = slots_->Texts[Index(field)].data();
+        // A finite text is at most 47 characters with its sign, 46 without.
+        constexpr std::size_t Unsigned = OutputTexts::SlotSize - 1;
+        std::size_t negated = length;
+        if (from[0] == '-') {
+            std::memcpy(to, from + 1, Unsigned);
+            negated = length - 1;
+        } else if (std::string_view(from, length) == ZeroText) {
+            std::memcpy(to, from, OutputTexts::SlotSize);
+        } else {
+            to[0] = '-';
+            std::memcpy(to + 1, from, Unsigned);
+            negated = length + 1;
+        }
+        slots_->Lengths[Index(field)] = static_cast<std::uint8_t>(negated);
+        slots_->Reached[Index(field)] = true;
+    }
+
+private:
+    static constexpr std::string_view ZeroText = "0.000000";
+    static std::size_t Index(OutputField field) { return static_cast<std::size_t>(field); }
+
+    void Copy(OutputField to, OutputField from) {
+        slots_->Texts[Index(to)] = slots_->Texts[Index(from)];
+        slots_->Lengths[Index(to)] = slots_->Lengths[Index(from)];
+        slots_->Reached[Index(to)] = true;
+    }
+
+    OutputSink& sink_;
+    OutputTexts* const slots_;
+};
 
 // The texts of the values that follow from the gain alone (GainLin, H) come back as often as the
 // gain does, so they are remembered too (Memo.h: a text is a pure function of the value's bits). A
@@ -48,10 +111,11 @@ struct ShortText {
     std::uint8_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
 };
 
-ShortText ShortTextOf(double value) {
+template <typename Write>
+ShortText ShortTextWith(Write write) {
     char text[DecimalTextMaxLength];
     ShortText shortText;
-    const std::size_t length = DecimalTextTo(text, value);
+    const std::size_t length = write(text);
     if (length > ShortText::Capacity) {
         shortText.Length = ShortText::Capacity + 1;
         return shortText;
@@ -61,20 +125,35 @@ ShortText ShortTextOf(double value) {
     return shortText;
 }
 
+ShortText ShortTextOf(double value) {
+    return ShortTextWith([value](char* out) { return DecimalTextTo(out, value); });
+}
+
+void EmitShort(Emission& emission, OutputField field, const ShortText& text) {
+    emission.Text(field, [&text](char* out) {
+        std::memcpy(out, text.Chars.data(), ShortText::Capacity);  // the room holds at least 47
+        return std::size_t{text.Length};
+    });
+}
+
 template <unsigned SizeBits>
-void EmitRemembered(OutputSink& sink, OutputField field, double value, Memo<ShortText, SizeBits>& memo) {
+void EmitRemembered(Emission& emission, OutputField field, double value, Memo<ShortText, SizeBits>& memo) {
     const ShortText text = memo(value, ShortTextOf);
     if (text.Length > ShortText::Capacity) {
-        EmitDecimal(sink, field, value);
+        emission.Decimal(field, value);
         return;
     }
-    char* const room = sink.TextRoom(field);
-    if (room == nullptr) {
-        sink.Emit(field, std::string_view(text.Chars.data(), text.Length));
-        return;
-    }
-    std::memcpy(room, text.Chars.data(), ShortText::Capacity);  // the room holds at least 47
-    sink.Emit(field, std::string_view(room, text.Length));
+    EmitShort(emission, field, text);
+}
+
+// The texts of a0, which is 1 in every design, made once.
+struct ConstantTexts {
+    ShortText Decimal, Code;
+};
+const ConstantTexts& TextsOfOne() {
+    static const ConstantTexts texts{ShortTextOf(1.0),
+                                     ShortTextWith([](char* out) { return CoefficientCodeTo(out, 1.0); })};
+    return texts;
 }
 
 // The memos of the gain's values are small enough to stay in the nearest cache, 8 KiB each: a
@@ -100,6 +179,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
                        std::string_view centreText, std::string_view samplingRateText,
                        OutputSink& sink) {
     FilterValues& s = FilterState;
+    Emission emit(sink);
 
     s.GainDb = ParseNumber(gainText);
     s.BW = ParseNumber(bandwidthText);
@@ -113,11 +193,11 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
         s.Q = 0.0;
     else
         s.Q = Store(Checked(s.Fc) / s.BW);
-    EmitDecimal(sink, OutputField::QText, s.Q);
+    emit.Decimal(OutputField::QText, s.Q);
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
     s.GainLin = DesignPow10(y);
-    EmitRemembered(sink, OutputField::GainLinText, s.GainLin, gainLinTexts);
+    EmitRemembered(emit, OutputField::GainLinText, s.GainLin, gainLinTexts);
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
@@ -132,32 +212,34 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
         den = t + 1;
     }
     s.a = Store(num / den);
-    EmitDecimal(sink, OutputField::AText, s.a);
+    emit.Decimal(OutputField::AText, s.a);
 
     s.H = Store(Checked(s.GainLin) - 1);
-    EmitRemembered(sink, OutputField::HText, s.H, hTexts);
+    EmitRemembered(emit, OutputField::HText, s.H, hTexts);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
     s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
-    EmitDecimal(sink, OutputField::DText, s.d);
+    emit.Decimal(OutputField::DText, s.d);
 
     s.b0 = Store((1 + Checked(s.a)) * s.H * 0.5 + 1);
-    EmitCoefficient(sink, OutputField::B0Text, OutputField::B0Code, s.b0);
+    emit.Coefficient(OutputField::B0Text, OutputField::B0Code, s.b0);
 
     s.b1 = Store((1 - Checked(s.a)) * s.d);
-    EmitCoefficient(sink, OutputField::B1Text, OutputField::B1Code, s.b1);
+    emit.Coefficient(OutputField::B1Text, OutputField::B1Code, s.b1);
 
     s.b2 = Store(-Checked(s.a) - (1 + Checked(s.a)) * s.H * 0.5);
-    EmitCoefficient(sink, OutputField::B2Text, OutputField::B2Code, s.b2);
+    emit.Coefficient(OutputField::B2Text, OutputField::B2Code, s.b2);
 
     s.a0 = 1.0;
-    EmitCoefficient(sink, OutputField::A0Text, OutputField::A0Code, s.a0);
+    EmitShort(emit, OutputField::A0Text, TextsOfOne().Decimal);
+    EmitShort(emit, OutputField::A0Code, TextsOfOne().Code);
 
     s.a1 = s.b1;
-    EmitCoefficient(sink, OutputField::A1Text, OutputField::A1Code, s.a1);
+    emit.CoefficientAgain(OutputField::A1Text, OutputField::A1Code, OutputField::B1Text, OutputField::B1Code, s.a1);
 
     s.a2 = -s.a;
-    EmitCoefficient(sink, OutputField::A2Text, OutputField::A2Code, s.a2);
+    emit.NegatedDecimal(OutputField::A2Text, OutputField::AText, s.a2);
+    emit.Text(OutputField::A2Code, [value = s.a2](char* out) { return CoefficientCodeTo(out, value); });
 }
 
 }  // namespace filter

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "filter/FilterState.h"
@@ -21,15 +22,27 @@ enum class OutputField {
 };
 inline constexpr std::size_t OutputFieldCount = 17;
 
+// The texts of a run kept in fixed slots, one a field: a sink that keeps its texts so lends them
+// to the run, which makes each text in its slot and marks it reached there.
+struct OutputTexts {
+    // The longest text: a decimal text (DecimalTextMaxLength), longer than any code.
+    static constexpr std::size_t SlotSize = 47;
+    std::array<std::array<char, SlotSize>, OutputFieldCount> Texts{};
+    std::array<std::uint8_t, OutputFieldCount> Lengths{};
+    std::array<bool, OutputFieldCount> Reached{};
+};
+
 // Receives each output text (at most 47 characters) the moment it is made. The text is only valid
 // for the duration of the call.
 class OutputSink {
 public:
     virtual void Emit(OutputField field, std::string_view text) = 0;
 
-    // Room the sink keeps for the text of `field`, at least 47 characters, so that the text can be
-    // made where it is kept and handed to Emit without a copy; nullptr (the default) when it has none.
-    virtual char* TextRoom(OutputField) { return nullptr; }
+    // The slots the sink keeps its texts in, or nullptr (the default). The run asks once: when the
+    // sink has slots, each text is made and marked in its slot the moment its value is stored, in
+    // place of a call to Emit. A batch makes seventeen texts a design, and a call for each cost
+    // as much as making the texts.
+    virtual OutputTexts* TextSlots() { return nullptr; }
 
 protected:
     ~OutputSink() = default;

@@ -99,7 +99,7 @@ bool ParsePlainNumber(std::string_view text, double& value) {
     }
     const auto count = integerDigits + fractionDigits;
     if (at != end || count == 0 || count > SignificantDigits || digits > MostExactInteger) return false;
-    // As in ParseNumber's own fast path: one correctly rounded division of two exact doubles
+    // As in the full scanner's fast path: one correctly rounded division of two exact doubles
     // (fractionDigits <= 19 <= 22).
     const double exact = static_cast<double>(digits);
     value = WithSign(fractionDigits == 0 ? exact : exact / ExactPowersOfTen[fractionDigits], negative);
@@ -119,9 +119,14 @@ constexpr auto HexPairs = [] {
 
 }  // namespace
 
-double ParseNumber(std::string_view text) {
-    if (double plain; ParsePlainNumber(text, plain)) return plain;
+namespace {
 
+// Every other text, by the full scanner: kept out of line, so that the plain numbers do not pay for
+// its registers and stack.
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+double ParseAnyNumber(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && IsWhiteSpace(text[at])) ++at;
 
@@ -194,13 +199,22 @@ double ParseNumber(std::string_view text) {
     return WithSign(ConvertMagnitude({digits, scale}), negative);
 }
 
+}  // namespace
+
+double ParseNumber(std::string_view text) {
+    if (double plain; ParsePlainNumber(text, plain)) return plain;
+    return ParseAnyNumber(text);
+}
+
 std::size_t DecimalTextTo(char* out, double value) {
     const auto word = [out](const char (&text)[5]) {
         std::memcpy(out, text, 4);
         return std::size_t{4};
     };
-    if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
-    if (std::isinf(value)) return word(value < 0 ? "-INF" : "+INF");
+    if (!std::isfinite(value)) [[unlikely]] {
+        if (std::isnan(value)) return word(std::signbit(value) ? "-NAN" : "+NAN");
+        return word(value < 0 ? "-INF" : "+INF");
+    }
 
     return static_cast<std::size_t>(conversion::WriteSixDecimalText(out, value) - out);
 }

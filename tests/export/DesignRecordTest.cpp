@@ -40,22 +40,49 @@ TEST(DesignRecord, HoldsTheTextsReportsAndFaultOfARun) {
     EXPECT_EQ(r.Text(OutputField::A2Code), "0FCABB");
 }
 
-// A gain of 6000 dB makes texts of the exponent form, b2's of the longest length a text can have:
-// the record keeps each text exactly as the run emitted it.
-TEST(DesignRecord, KeepsTheLongestTextsWhole) {
+// The record lends its slots to the run, which makes some texts from texts made before (a1's are
+// b1's, a2's is a's with the sign turned): the record must hold what a sink that takes every text
+// through Emit is given. At BW = Fs / 4, tan = 1 and a is next to zero; 0.0076 Hz either side
+// moves a just under 5e-7 away (a and a2 both "0.000000"), 0.0077 Hz just over (a sign, and a
+// digit). A gain of 6000 dB makes texts of the exponent form, b2's of the longest length a text
+// can have; a rate of +NAN stops the run after Q.
+TEST(DesignRecord, HoldsTheTextsEmitIsGiven) {
+    struct Case {
+        const char* gain;
+        const char* bandwidth;
+        const char* rate;
+    };
+    constexpr Case cases[] = {
+        {"6000", "200", "96000"},      {"4", "200", "96000"},         {"-6", "12000", "48000"},
+        {"0", "12000", "48000"},       {"3", "12000.0076", "48000"},  {"3", "12000.0077", "48000"},
+        {"-3", "11999.9924", "48000"}, {"-3", "11999.9923", "48000"}, {"12", "30000", "48000"},
+        {"4", "200", "+NAN"},
+    };
     struct Sink final : filter::OutputSink {
         void Emit(OutputField, std::string_view text) override { texts.emplace_back(text); }
         std::vector<std::string> texts;
-    } emitted;
-    filter::FilterState = {};
-    filter::RecalculateFilter("6000", "200", "200", "96000", emitted);
+    };
     DesignRecord r;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gain) + " " + c.bandwidth + " " + c.rate);
+        Sink emitted;
+        filter::FilterState = {};
+        try {
+            filter::RecalculateFilter(c.gain, c.bandwidth, "200", c.rate, emitted);
+        } catch (const filter::Exception&) {
+            filter::InstallFpuEnvironment();
+        }
+        formats::RecordDesign({c.gain, c.bandwidth, "200", c.rate}, r);
+        for (std::size_t i = 0; i < formats::OutputFieldCount; ++i) {
+            const auto field = static_cast<OutputField>(i);
+            ASSERT_EQ(r.Has(field), i < emitted.texts.size()) << i;
+            if (r.Has(field)) {
+                EXPECT_EQ(r.Text(field), emitted.texts[i]) << i;
+            }
+        }
+    }
     formats::RecordDesign({"6000", "200", "200", "96000"}, r);
-    ASSERT_TRUE(r.Completed());
     EXPECT_EQ(r.Text(OutputField::B2Text).size(), filter::DecimalTextMaxLength);
-    ASSERT_EQ(emitted.texts.size(), formats::OutputFieldCount);
-    for (std::size_t i = 0; i < formats::OutputFieldCount; ++i)
-        EXPECT_EQ(r.Text(static_cast<OutputField>(i)), emitted.texts[i]) << i;
 }
 
 TEST(DesignRecord, FaultTextsAreTheDesignersMessagesWithAFullStop) {
