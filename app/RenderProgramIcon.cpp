@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
     for (const int size : IconSizes) {
         out += "\n    {" + std::to_string(size) + ", Pixels" + std::to_string(size) + "},";
     }
-    out += "\n};\n\n}  // namespace\n\nconst std::span<const IconImage> ProgramIconImages(Images);\n\n"
-           "}  // namespace app\n";
+    out +=
+        "\n};\n\n}  // namespace\n\nconst std::span<const IconImage> ProgramIconImages(Images);\n\n"
+        "}  // namespace app\n";
 
     std::FILE* file = std::fopen(argv[2], "wb");
-    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size() ||
-        std::fclose(file) != 0) {
+    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size() || std::fclose(file) != 0) {
         std::fprintf(stderr, "render_program_icon: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -164,11 +164,8 @@ int DesignerMain(int argc, char** argv) {
         case StartAction::PrintHelp:
             std::fwrite(DesignerHelpText().data(), 1, DesignerHelpText().size(), stdout);
             return 0;
-        case StartAction::PrintVersion:
-            std::printf("biquad-designer %s\n", biquad::Version);
-            return 0;
-        case StartAction::OpenWindow:
-            break;
+        case StartAction::PrintVersion: std::printf("biquad-designer %s\n", biquad::Version); return 0;
+        case StartAction::OpenWindow: break;
     }
     if (const auto why = MissingDisplay(std::getenv, argc, argv)) {
         std::fprintf(stderr, "%s\n", why->c_str());

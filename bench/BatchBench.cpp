@@ -23,10 +23,9 @@ constexpr double GoalRateNs = BatchSize * 400.0;  // 2.5 million designs a secon
 
 // Boosts and cuts, narrow and wide, at the usual sampling rates, in both separators; none faults.
 constexpr std::array<std::string_view, 12> Lines = {
-    "4\t200\t200\t96000\n",        "-6\t1000\t1000\t48000\n",     "12,50,60,44100\n",
-    "-15,3000,8000,192000\n",      "0\t200\t200\t96000\n",        "4\t0\t200\t96000\n",
-    "40,24000,24000,96000\n",      "2.5\t125.5\t1234.5\t48000\n", "-3.25,10000,16000,44100\n",
-    "9\t31.5\t31.5\t32000\n",      "-24,2.5,20,8000\n",           "18.75\t6000\t12000\t88200\n",
+    "4\t200\t200\t96000\n",      "-6\t1000\t1000\t48000\n", "12,50,60,44100\n",       "-15,3000,8000,192000\n",
+    "0\t200\t200\t96000\n",      "4\t0\t200\t96000\n",      "40,24000,24000,96000\n", "2.5\t125.5\t1234.5\t48000\n",
+    "-3.25,10000,16000,44100\n", "9\t31.5\t31.5\t32000\n",  "-24,2.5,20,8000\n",      "18.75\t6000\t12000\t88200\n",
 };
 
 std::string BatchInput() {
@@ -70,7 +69,8 @@ public:
 // The designs alone: the fields split beforehand, no reading, no formatting, no output.
 void BM_BatchDesignsOnly(benchmark::State& state) {
     std::array<cli::Fields, Lines.size()> fields;
-    for (std::size_t i = 0; i < Lines.size(); ++i) fields[i] = cli::SplitFields(Lines[i].substr(0, Lines[i].size() - 1));
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        fields[i] = cli::SplitFields(Lines[i].substr(0, Lines[i].size() - 1));
     DiscardingSink sink;
     for (auto _ : state) {
         for (int i = 0; i < BatchSize; ++i) {

@@ -69,7 +69,9 @@ long long NowNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-double Nanoseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_usec) * 1e3; }
+double Nanoseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_usec) * 1e3;
+}
 
 // Runs biquad-cli with the arguments, standard input from `input` and standard output to `output`
 // (a file name, /dev/null by default); nothing when it could not start, died of a signal or ended
@@ -196,8 +198,8 @@ bool RunFormats(std::vector<BatchFormat>& formats, const std::string& designs, i
 
 // The table of the runs; the per-design wall times of the medians.
 std::vector<double> PrintBatchTable(const std::vector<BatchFormat>& formats, std::size_t lines) {
-    std::printf("%-30s %10s %12s %16s %16s %12s\n", "", "wall", "per design", "designs a second",
-                "CPU per design", "max RSS");
+    std::printf("%-30s %10s %12s %16s %16s %12s\n", "", "wall", "per design", "designs a second", "CPU per design",
+                "max RSS");
     std::vector<double> perDesign;
     for (const BatchFormat& f : formats) {
         const Figures m = Medians(f.samples);
@@ -234,8 +236,9 @@ int MeasureBatch(const std::string& designs, const std::string& work, int runs) 
         std::fprintf(stderr, "cli_bench: %s holds no design lines\n", designs.c_str());
         return 1;
     }
-    std::vector<BatchFormat> goals{{"TSV, texts and codes", {"--batch", "--format=tsv", "--no-analysis", "--no-exact"}, {}},
-                                   {"JSON Lines, texts and codes", {"--batch", "--format=json", "--no-analysis", "--no-exact"}, {}}};
+    std::vector<BatchFormat> goals{
+        {"TSV, texts and codes", {"--batch", "--format=tsv", "--no-analysis", "--no-exact"}, {}},
+        {"JSON Lines, texts and codes", {"--batch", "--format=json", "--no-analysis", "--no-exact"}, {}}};
     if (!RunFormats(goals, designs, runs)) return 1;
 
     // The full lines, for information, on the first lines of the file.
@@ -247,11 +250,15 @@ int MeasureBatch(const std::string& designs, const std::string& work, int runs) 
     std::remove(head.c_str());
     if (!fullRan) return 1;
 
-    std::printf("\nbiquad-cli --batch --no-analysis --no-exact on %zu realistic design lines (%s), %d run%s each, "
-                "taking turns\n", lines, designs.c_str(), runs, runs == 1 ? "" : "s");
+    std::printf(
+        "\nbiquad-cli --batch --no-analysis --no-exact on %zu realistic design lines (%s), %d run%s each, "
+        "taking turns\n",
+        lines, designs.c_str(), runs, runs == 1 ? "" : "s");
     const std::vector<double> perDesign = PrintBatchTable(goals, lines);
-    std::printf("\nbiquad-cli --batch, the full lines (the coded section's analysis and the exact values), on the "
-                "first %zu lines, 1 run each\n", headLines);
+    std::printf(
+        "\nbiquad-cli --batch, the full lines (the coded section's analysis and the exact values), on the "
+        "first %zu lines, 1 run each\n",
+        headLines);
     const std::vector<double> fullPerDesign = PrintBatchTable(full, headLines);
 
     PrintHeading();
@@ -433,9 +440,12 @@ int main(int argc, char** argv) {
     std::string designs, work;
     int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--designs") == 0) designs = argv[i + 1];
-        else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--work") == 0) work = argv[i + 1];
+        if (std::strcmp(argv[i], "--designs") == 0)
+            designs = argv[i + 1];
+        else if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--work") == 0)
+            work = argv[i + 1];
     }
     if (designs.empty()) {
         std::fprintf(stderr, "usage: cli_bench --designs FILE [--runs N] [--work DIR]\n");

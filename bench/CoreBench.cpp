@@ -117,8 +117,8 @@ void EmitCode(filter::OutputField field, double value) {
 
 void EmitSixDecimals(filter::OutputField field, double value) {
     std::array<char, 48> buffer;
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, 6).ptr;
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6).ptr;
     sink.Emit(field, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }
 
@@ -173,9 +173,8 @@ void BM_RecalculateSpread(benchmark::State& state) {
     for (auto _ : state) {
         for (const Design& design : SpreadOfDesigns) Recalculate(design);
     }
-    state.counters["per_design"] = benchmark::Counter(
-        double(state.iterations() * SpreadOfDesigns.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_design"] = benchmark::Counter(double(state.iterations() * SpreadOfDesigns.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecalculateSpread);
 
@@ -183,9 +182,8 @@ void BM_RecalculateSpreadFloor(benchmark::State& state) {
     for (auto _ : state) {
         for (const Design& design : SpreadOfDesigns) FloorRun(design);
     }
-    state.counters["per_design"] = benchmark::Counter(
-        double(state.iterations() * SpreadOfDesigns.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_design"] = benchmark::Counter(double(state.iterations() * SpreadOfDesigns.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecalculateSpreadFloor);
 
@@ -308,9 +306,9 @@ LANES_INLINE DoubleLanes SineSquared(DoubleLanes x) {
     const DoubleLanes k = shifted - Shift;
     const DoubleLanes r = ((x - k * PiOver2High) - k * PiOver2Middle) - k * PiOver2Low;
     const DoubleLanes r2 = r * r;
-    constexpr std::array<double, 8> Terms = {
-        InverseFactorial(17),  -InverseFactorial(15), InverseFactorial(13), -InverseFactorial(11),
-        InverseFactorial(9),   -InverseFactorial(7),  InverseFactorial(5),  -InverseFactorial(3)};
+    constexpr std::array<double, 8> Terms = {InverseFactorial(17),  -InverseFactorial(15), InverseFactorial(13),
+                                             -InverseFactorial(11), InverseFactorial(9),   -InverseFactorial(7),
+                                             InverseFactorial(5),   -InverseFactorial(3)};
     DoubleLanes p = Splat(Terms[0]);
     for (std::size_t i = 1; i < Terms.size(); ++i) p = p * r2 + Terms[i];
     const DoubleLanes sine = r + r * r2 * p;
@@ -395,8 +393,8 @@ bool VectorFloorAgreesWithResponse() {
     for (int i = 0; i < CurvePoints; ++i) {
         const double ours = filter::ResponseDb(Frequencies[i]);
         if (!(std::fabs(ours - levels[i]) <= 1e-9)) {
-            std::fprintf(stderr, "the vectorised floor differs at %.17g Hz: %.17g against %.17g\n",
-                         Frequencies[i], ours, levels[i]);
+            std::fprintf(stderr, "the vectorised floor differs at %.17g Hz: %.17g against %.17g\n", Frequencies[i],
+                         ours, levels[i]);
             return false;
         }
     }
@@ -492,8 +490,7 @@ std::vector<double> BatchTextValues() {
     const filter::FilterValues& s = filter::FilterState;
     for (const BatchDesign& d : Batch) {
         Recalculate({d.gain, d.bandwidth, d.centre, d.samplingRate});
-        for (const double v : {s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b1, s.b2, s.a0, s.a1, s.a2})
-            values.push_back(v);
+        for (const double v : {s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) values.push_back(v);
     }
     return values;
 }
@@ -507,8 +504,7 @@ void FormatEveryValue(benchmark::State& state, Format format) {
         for (const double v : TextValues) format(v);
     }
     state.counters["per_text"] = benchmark::Counter(double(state.iterations() * TextValues.size()),
-                                                    benchmark::Counter::kIsRate |
-                                                        benchmark::Counter::kInvert);
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DecimalText(benchmark::State& state) {
@@ -532,8 +528,8 @@ BENCHMARK(BM_DecimalTextTo);
 void BM_SixDecimalsToChars(benchmark::State& state) {
     FormatEveryValue(state, [](double v) {
         std::array<char, 48> buffer;
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
-                                       std::chars_format::fixed, 6).ptr;
+        const auto end =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed, 6).ptr;
         benchmark::DoNotOptimize(buffer.data());
         benchmark::DoNotOptimize(end);
     });
@@ -558,8 +554,7 @@ void PrintPeerData() {
     std::printf("\nbatch %zu\n", Batch.size());
     for (const BatchDesign& d : Batch) {
         Recalculate({d.gain, d.bandwidth, d.centre, d.samplingRate});
-        std::printf("%s %s %s %s", d.gain.c_str(), d.bandwidth.c_str(), d.centre.c_str(),
-                    d.samplingRate.c_str());
+        std::printf("%s %s %s %s", d.gain.c_str(), d.bandwidth.c_str(), d.centre.c_str(), d.samplingRate.c_str());
         for (const double v : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) PrintHex(v);
         std::printf("\n");
     }
@@ -577,13 +572,12 @@ int main(int argc, char** argv) {
         !AgreesWithResponse("the plain complex response", PlainResponseDb) || !VectorFloorAgreesWithResponse())
         return 1;
     bench::CompareWithFloor("recalculation, default design", "BM_Recalculate", "BM_RecalculateFloor", 1.3);
-    bench::CompareWithFloor("recalculation, spread of designs", "BM_RecalculateSpread",
-                            "BM_RecalculateSpreadFloor", 1.3);
+    bench::CompareWithFloor("recalculation, spread of designs", "BM_RecalculateSpread", "BM_RecalculateSpreadFloor",
+                            1.3);
     bench::CompareWithPeer("response against SciPy freqz", "BM_Response", "SciPy freqz", 0.8);
     bench::CompareWithFloor("response against its double floor", "BM_Response", "BM_ResponseFloor", 2.0);
     bench::ShowRatio("response against a vectorised double floor", "BM_Response", "BM_ResponseVectorFloor");
-    bench::ShowRatio("the vectorised floor against the double floor", "BM_ResponseVectorFloor",
-                     "BM_ResponseFloor");
+    bench::ShowRatio("the vectorised floor against the double floor", "BM_ResponseVectorFloor", "BM_ResponseFloor");
     bench::ShowRatio("response against plain std::complex", "BM_Response", "BM_ResponsePlainComplex");
     bench::ShowRatio("response column by column against one call per column", "BM_Response", "BM_ResponseOneByOne");
     // A million designs a second on one core is 1 us a design.

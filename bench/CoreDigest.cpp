@@ -125,10 +125,32 @@ std::string TypedNumber(Random& r, double value) {
 
 // Texts of the input grammar and beyond it: signs, points, exponents, words, junk.
 std::string OddText(Random& r) {
-    static constexpr std::string_view pieces[] = {
-        "0", "1", "5", "9", "00", "123", "4567", ".", "e", "E", "+", "-", " ", "\t", "INF", "NAN",
-        "inf", "x", ",", "e308", "e-320", "e400", "999999999999999999999", "1e", "0.000",
-        "17976931348623157"};
+    static constexpr std::string_view pieces[] = {"0",
+                                                  "1",
+                                                  "5",
+                                                  "9",
+                                                  "00",
+                                                  "123",
+                                                  "4567",
+                                                  ".",
+                                                  "e",
+                                                  "E",
+                                                  "+",
+                                                  "-",
+                                                  " ",
+                                                  "\t",
+                                                  "INF",
+                                                  "NAN",
+                                                  "inf",
+                                                  "x",
+                                                  ",",
+                                                  "e308",
+                                                  "e-320",
+                                                  "e400",
+                                                  "999999999999999999999",
+                                                  "1e",
+                                                  "0.000",
+                                                  "17976931348623157"};
     std::string text;
     const int count = r.Below(7);
     for (int i = 0; i < count; ++i) text += pieces[r.Below(static_cast<int>(std::size(pieces)))];
@@ -243,8 +265,8 @@ void Case(std::uint64_t index) {
     RecordingSink sink;
     Guarded([&] { filter::RecalculateFilter(gain, bandwidth, centre, rate, sink); });
     const filter::FilterValues& s = filter::FilterState;
-    for (const double v : {s.GainDb, s.BW, s.Fc, s.Fs, s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b1, s.b2,
-                           s.a0, s.a1, s.a2})
+    for (const double v :
+         {s.GainDb, s.BW, s.Fc, s.Fs, s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b1, s.b2, s.a0, s.a1, s.a2})
         PutBits(v);
 
     // The response of that state: the whole plot now and then, otherwise a few frequencies.

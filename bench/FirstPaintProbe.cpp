@@ -6,6 +6,7 @@
 // BIQUAD_LAUNCH_NS and the descriptor to write to in BIQUAD_PROBE_FD. The probe hooks into the
 // application through a start-up routine of QCoreApplication, so the programs measured need no
 // change of their own: the designer is timed exactly as built.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 

@@ -212,9 +212,10 @@ int MeasureInstructions(const std::vector<Program>& programs, const char* probe,
     std::printf("\nStart-up to the first painted window (%s), instructions under callgrind, %d run%s each\n",
                 platform.c_str(), runs, runs == 1 ? "" : "s");
     if (!OnPath("valgrind")) {
-        std::printf("valgrind is not installed (scripts/install-deps bench adds it)\n\n%-64s %8s %8s\n"
-                    "%-64s %8s %7.2fx NOT MET (not measured)\n",
-                    "Figure", "ratio", "goal", figure.c_str(), "-", InstructionGoal);
+        std::printf(
+            "valgrind is not installed (scripts/install-deps bench adds it)\n\n%-64s %8s %8s\n"
+            "%-64s %8s %7.2fx NOT MET (not measured)\n",
+            "Figure", "ratio", "goal", figure.c_str(), "-", InstructionGoal);
         return 0;
     }
     char folder[] = "/tmp/startup-bench-XXXXXX";
@@ -271,15 +272,12 @@ int MeasureTimes(const std::vector<Program>& programs, const char* probe, const 
     const Figures& label = figures[OneLabel];
     const Figures& empty = figures[Empty];
     const Figures& controls = figures[Controls];
-    std::printf("\nStart-up to the first painted window (%s), %d runs each, taking turns\n",
-                platform.c_str(), runs);
-    std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS",
-                "against one label");
+    std::printf("\nStart-up to the first painted window (%s), %d runs each, taking turns\n", platform.c_str(), runs);
+    std::printf("%-24s %10s %10s %10s %14s %18s\n", "", "median", "min", "p90", "max RSS", "against one label");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         const Figures& f = figures[p];
-        std::printf("%-24s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB %8.2fx %6.2fx\n", programs[p].label,
-                    f.medianMs, f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / label.medianMs,
-                    f.medianRssMiB / label.medianRssMiB);
+        std::printf("%-24s %7.2f ms %7.2f ms %7.2f ms %10.1f MiB %8.2fx %6.2fx\n", programs[p].label, f.medianMs,
+                    f.minMs, f.p90Ms, f.medianRssMiB, f.medianMs / label.medianMs, f.medianRssMiB / label.medianRssMiB);
     }
     const double memoryRatio = designer.medianRssMiB / label.medianRssMiB;
     const auto info = [&](const std::string& what, double ratio) {
@@ -288,8 +286,8 @@ int MeasureTimes(const std::vector<Program>& programs, const char* probe, const 
     std::printf("\n%-60s %8s %8s\n", "Figure", "ratio", "goal");
     info("start-up time against its controls in plain Qt", designer.medianMs / controls.medianMs);
     info("start-up time against one label", designer.medianMs / label.medianMs);
-    std::printf("%-60s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(),
-                memoryRatio, MemoryGoal, Verdict(memoryRatio, MemoryGoal));
+    std::printf("%-60s %7.2fx %7.2fx %s\n", ("peak memory against one label, " + platform).c_str(), memoryRatio,
+                MemoryGoal, Verdict(memoryRatio, MemoryGoal));
     info("start-up time against an empty window", designer.medianMs / empty.medianMs);
     info("peak memory against an empty window", designer.medianRssMiB / empty.medianRssMiB);
     info("its controls in plain Qt against one label", controls.medianMs / label.medianMs);
@@ -308,11 +306,16 @@ int main(int argc, char** argv) {
                                      {"its controls, plain Qt", BARE_FORM_CONTROLS_PATH}};
     std::vector<std::string> extra;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--instructions") == 0) instructions = true;
-        else if (i + 1 >= argc) break;
-        else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--platform") == 0) platform = argv[++i];
-        else if (std::strcmp(argv[i], "--also") == 0) extra.emplace_back(argv[++i]);
+        if (std::strcmp(argv[i], "--instructions") == 0)
+            instructions = true;
+        else if (i + 1 >= argc)
+            break;
+        else if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--platform") == 0)
+            platform = argv[++i];
+        else if (std::strcmp(argv[i], "--also") == 0)
+            extra.emplace_back(argv[++i]);
     }
     for (std::string& entry : extra) {
         const std::size_t equals = entry.find('=');

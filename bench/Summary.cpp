@@ -81,8 +81,8 @@ void PrintRatio(const Comparison& c, double ns, double otherNs, double goalRatio
         std::printf("%-40s %12s %12s %7.2fx %7.2fx %s\n", c.label.c_str(), Duration(ns).c_str(),
                     Duration(otherNs).c_str(), ratio, goalRatio, Verdict(ratio, goalRatio));
     } else {
-        std::printf("%-40s %12s %12s %7.2fx %8s\n", c.label.c_str(), Duration(ns).c_str(),
-                    Duration(otherNs).c_str(), ratio, "info");
+        std::printf("%-40s %12s %12s %7.2fx %8s\n", c.label.c_str(), Duration(ns).c_str(), Duration(otherNs).c_str(),
+                    ratio, "info");
     }
 }
 
@@ -94,8 +94,7 @@ bool HasGoal(const Comparison& c) {
 // selects benchmarks on purpose (--benchmark_filter) leaves out what it did not select.
 void PrintUnmeasured(const Comparison& c, bool filtered) {
     if (!HasGoal(c) || filtered) return;
-    std::printf("%-40s %12s %12s %8s %8s NOT MET (not measured)\n", c.label.c_str(), "-", "-", "-",
-                "-");
+    std::printf("%-40s %12s %12s %8s %8s NOT MET (not measured)\n", c.label.c_str(), "-", "-", "-", "-");
 }
 
 void PrintSummary(const std::map<std::string, double>& times, bool filtered) {
@@ -122,9 +121,8 @@ void PrintSummary(const std::map<std::string, double>& times, bool filtered) {
                 const auto other = times.find(c.other);
                 if (other == times.end()) continue;  // information only
                 const double ratio = ns / other->second;
-                std::printf("%-40s %12s %12s %7.2fx %8s (share %.0f%%)\n", c.label.c_str(),
-                            Duration(ns).c_str(), Duration(other->second).c_str(), ratio, "info",
-                            100.0 / ratio);
+                std::printf("%-40s %12s %12s %7.2fx %8s (share %.0f%%)\n", c.label.c_str(), Duration(ns).c_str(),
+                            Duration(other->second).c_str(), ratio, "info", 100.0 / ratio);
                 break;
             }
             case Kind::Goal:
@@ -161,8 +159,7 @@ bool HasFlag(const std::vector<char*>& args, const char* flag) {
 }  // namespace
 
 void CompareWithFloor(std::string label, std::string name, std::string floorName, double goalRatio) {
-    Comparisons().push_back(
-        {Kind::Floor, std::move(label), std::move(name), std::move(floorName), goalRatio});
+    Comparisons().push_back({Kind::Floor, std::move(label), std::move(name), std::move(floorName), goalRatio});
 }
 
 void ShowRatio(std::string label, std::string name, std::string otherName) {
@@ -170,8 +167,7 @@ void ShowRatio(std::string label, std::string name, std::string otherName) {
 }
 
 void CompareWithPeer(std::string label, std::string name, std::string peerName, double goalRatio) {
-    Comparisons().push_back(
-        {Kind::Peer, std::move(label), std::move(name), std::move(peerName), goalRatio});
+    Comparisons().push_back({Kind::Peer, std::move(label), std::move(name), std::move(peerName), goalRatio});
 }
 
 void SetPeerTime(const std::string& peerName, double ns) { PeerTimes()[peerName] = ns; }
@@ -199,8 +195,7 @@ int RunWithSummary(int argc, char** argv) {
         if (i > 0 && std::strncmp(argv[i], PeerFlag, sizeof PeerFlag - 1) == 0) {
             const std::string value = argv[i] + sizeof PeerFlag - 1;
             const std::size_t colon = value.rfind(':');
-            if (colon != std::string::npos)
-                SetPeerTime(value.substr(0, colon), std::atof(value.c_str() + colon + 1));
+            if (colon != std::string::npos) SetPeerTime(value.substr(0, colon), std::atof(value.c_str() + colon + 1));
             continue;
         }
         args.push_back(argv[i]);

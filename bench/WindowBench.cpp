@@ -60,8 +60,7 @@ void BM_PlotPaint(benchmark::State& state) {
     ui::TCanvas canvas;
     ui::TCanvasLayer background;
     const auto paint = [&] {
-        PaintInto(image, canvas,
-                  [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
+        PaintInto(image, canvas, [&] { window::DrawResponsePlot(canvas, BoxWidth, BoxHeight, background); });
     };
     paint();  // drawn, then the layer made, as by the window's first two paints
     paint();
@@ -184,8 +183,7 @@ int main(int argc, char** argv) {
 
     // The paint from scratch, with the share of its grid and text, and of the paint as the window
     // does it (background kept).
-    bench::ShowShare("plot paint, scratch (grid share)", "BM_PlotPaintFromScratch",
-                     "BM_PlotPaintGridOnly");
+    bench::ShowShare("plot paint, scratch (grid share)", "BM_PlotPaintFromScratch", "BM_PlotPaintGridOnly");
     bench::ShowShare("plot paint, scratch (kept share)", "BM_PlotPaintFromScratch", "BM_PlotPaint");
     // The goal holds at scale 1, which the offscreen platform has unless the environment scales it.
     char keystroke[64];

@@ -14,8 +14,23 @@ namespace cli {
 namespace {
 
 // The options, each with its long name, its short letter (or 0) and whether it takes a value.
-enum class Option { Batch, Format, Freq, FreqFile, Help, NoAnalysis, NoExact, NoHeader, Output, Points, RawWords,
-                    Response, Strict, Tolerance, Version };
+enum class Option {
+    Batch,
+    Format,
+    Freq,
+    FreqFile,
+    Help,
+    NoAnalysis,
+    NoExact,
+    NoHeader,
+    Output,
+    Points,
+    RawWords,
+    Response,
+    Strict,
+    Tolerance,
+    Version
+};
 
 struct OptionEntry {
     std::string_view Long;
@@ -25,13 +40,13 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry Options[] = {
-    {"batch", 0, false, Option::Batch},         {"format", 'f', true, Option::Format},
-    {"freq", 0, true, Option::Freq},            {"freq-file", 0, true, Option::FreqFile},
-    {"help", 'h', false, Option::Help},         {"no-analysis", 0, false, Option::NoAnalysis},
-    {"no-exact", 0, false, Option::NoExact},    {"no-header", 0, false, Option::NoHeader},
-    {"output", 'o', true, Option::Output},      {"points", 0, true, Option::Points},
-    {"raw-words", 0, false, Option::RawWords},  {"response", 0, false, Option::Response},
-    {"strict", 0, false, Option::Strict},       {"tolerance", 0, true, Option::Tolerance},
+    {"batch", 0, false, Option::Batch},        {"format", 'f', true, Option::Format},
+    {"freq", 0, true, Option::Freq},           {"freq-file", 0, true, Option::FreqFile},
+    {"help", 'h', false, Option::Help},        {"no-analysis", 0, false, Option::NoAnalysis},
+    {"no-exact", 0, false, Option::NoExact},   {"no-header", 0, false, Option::NoHeader},
+    {"output", 'o', true, Option::Output},     {"points", 0, true, Option::Points},
+    {"raw-words", 0, false, Option::RawWords}, {"response", 0, false, Option::Response},
+    {"strict", 0, false, Option::Strict},      {"tolerance", 0, true, Option::Tolerance},
     {"version", 'V', false, Option::Version},
 };
 
@@ -82,7 +97,8 @@ const OptionEntry* LongOption(std::string_view name, std::string_view arg, Colle
         candidates += o.Long;
     }
     if (count == 1) return found;
-    Fail(c, count == 0 ? "unknown option " + Quoted(arg) : "option " + Quoted(arg) + " is ambiguous (" + candidates + ")");
+    Fail(c,
+         count == 0 ? "unknown option " + Quoted(arg) : "option " + Quoted(arg) + " is ambiguous (" + candidates + ")");
     return nullptr;
 }
 

@@ -37,18 +37,18 @@ struct Arguments {
     formats::Format Format = formats::Format::Text;
     std::array<std::string_view, 4> Texts;  // GAIN BW FC FS, for Design and Response
     bool FrequenciesGiven = false;
-    std::vector<std::string_view> Frequencies;  // the texts of --freq, in order
-    std::optional<std::string_view> FrequencyFile;  // --freq-file: one frequency a line, "-" standard input
-    std::uint32_t Points = 0;                   // --points: N log-spaced frequencies; 0 when not given
-    std::optional<std::string_view> Output;     // -o, --output: the file the output replaces
-    std::vector<std::string_view> Files;        // the batch's files in order ("-" standard input)
-    bool Header = true;                         // the batch's TSV header line (--no-header: false)
-    bool Analysis = true;                       // the batch's codes.* columns (--no-analysis: false)
-    bool Exact = true;                          // the batch's exact values (--no-exact: false)
-    bool Strict = false;                        // --strict
-    double ToleranceDb = DefaultToleranceDb;    // --tolerance, for --strict
+    std::vector<std::string_view> Frequencies;              // the texts of --freq, in order
+    std::optional<std::string_view> FrequencyFile;          // --freq-file: one frequency a line, "-" standard input
+    std::uint32_t Points = 0;                               // --points: N log-spaced frequencies; 0 when not given
+    std::optional<std::string_view> Output;                 // -o, --output: the file the output replaces
+    std::vector<std::string_view> Files;                    // the batch's files in order ("-" standard input)
+    bool Header = true;                                     // the batch's TSV header line (--no-header: false)
+    bool Analysis = true;                                   // the batch's codes.* columns (--no-analysis: false)
+    bool Exact = true;                                      // the batch's exact values (--no-exact: false)
+    bool Strict = false;                                    // --strict
+    double ToleranceDb = DefaultToleranceDb;                // --tolerance, for --strict
     formats::CWords Words = formats::CWords::SignExtended;  // --raw-words: Raw
-    std::string Error;                          // for UsageError: what was wrong, in one line
+    std::string Error;                                      // for UsageError: what was wrong, in one line
 };
 
 // Reads the arguments after the program's name. The views point into `args`.

@@ -31,7 +31,8 @@ bool LineReader::Next(Line& line) {
         const std::size_t from = begin_ + scanned_;
         const void* feed = std::memchr(buffer_.data() + from, '\n', end_ - from);
         if (feed != nullptr || ended_) {
-            const std::size_t stop = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) : end_;
+            const std::size_t stop =
+                feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) : end_;
             if (!feed && begin_ == end_ && !skipping) return false;
             std::size_t length = stop - begin_;
             if (length > 0 && buffer_[begin_ + length - 1] == '\r') --length;

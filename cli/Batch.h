@@ -18,7 +18,7 @@
 namespace cli {
 
 struct Line {
-    std::string_view Text;  // without the line feed, and without a carriage return before it
+    std::string_view Text;   // without the line feed, and without a carriage return before it
     std::size_t Number = 0;  // from 1
     bool TooLong = false;    // longer than the limit: Text is empty and the line is skipped
 };
@@ -65,7 +65,7 @@ struct BatchOptions {
     std::size_t LineLimit = LineReader::DefaultLineLimit;
     bool Strict = false;  // a design that fails --strict fails its line (its output still written)
     double ToleranceDb = DefaultToleranceDb;
-    bool Header = true;   // the TSV header line (--no-header leaves it out)
+    bool Header = true;  // the TSV header line (--no-header leaves it out)
     // What each line carries beyond the texts (--no-analysis, --no-exact). With Strict the coded
     // section is analysed all the same, for its checks, when its columns are left out.
     formats::BatchColumns Columns;

@@ -103,8 +103,9 @@ bool ListFrequencyFile(std::string_view name, ByteSource& in, ResponseListing& l
             return false;
         }
         if (line.TooLong || line.Text.empty()) {
-            listing.Say(shown + ": line " + std::to_string(line.Number) +
-                        (line.TooLong ? ": longer than 4096 bytes; skipped" : ": empty, expected a frequency; skipped"));
+            listing.Say(
+                shown + ": line " + std::to_string(line.Number) +
+                (line.TooLong ? ": longer than 4096 bytes; skipped" : ": empty, expected a frequency; skipped"));
             completed = false;
             continue;
         }

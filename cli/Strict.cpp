@@ -38,15 +38,13 @@ std::size_t NumberLength(std::string_view text) {
 
 constexpr std::string_view InputNames[] = {"GainDb", "BW", "Fc", "Fs"};
 
-
 }  // namespace
 
 namespace {
 
 std::string QuotedPrefix(std::string_view text, std::size_t longest) {
     std::string quoted = "'";
-    for (const char c : text.substr(0, longest))
-        quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    for (const char c : text.substr(0, longest)) quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     quoted += text.size() > longest ? "'..." : "'";
     return quoted;
 }

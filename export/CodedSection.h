@@ -31,11 +31,11 @@ struct CodedSection {
     std::string Reason;
 
     std::array<std::int32_t, CoefficientCount> Codes{};  // n, from -2^23 to 2^23 - 1
-    filter::FilterValues Values;  // b0 ... a2 = n / 2^20 and the design's Fs; the rest zero
-    double FcDb = 0;              // the coded section's level at fc
-    double DeviationDb = 0;       // max |coded level - designed level| over the plot up to Fs/2
-    double PoleRadius = 0;        // exactly 1 for a pole on the unit circle
-    bool Stable = false;          // PoleRadius < 1
+    filter::FilterValues Values;                         // b0 ... a2 = n / 2^20 and the design's Fs; the rest zero
+    double FcDb = 0;                                     // the coded section's level at fc
+    double DeviationDb = 0;                              // max |coded level - designed level| over the plot up to Fs/2
+    double PoleRadius = 0;                               // exactly 1 for a pole on the unit circle
+    bool Stable = false;                                 // PoleRadius < 1
 };
 
 // The number n of a six-digit code text ("E035F8" gives -0x1FCA08); nullopt for "overflow" or any

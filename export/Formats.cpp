@@ -33,7 +33,8 @@ OutputField FieldAt(std::size_t i) { return static_cast<OutputField>(i); }
 // Each stored value is written beside the decimal text made from it, and only when that text was
 // reached (the value was stored then).
 constexpr bool IsStoredValue(const OutputDescription& o) { return o.Kind == OutputKind::Decimal; }
-constexpr std::size_t StoredValueCount = static_cast<std::size_t>(std::count_if(Outputs.begin(), Outputs.end(), IsStoredValue));
+constexpr std::size_t StoredValueCount =
+    static_cast<std::size_t>(std::count_if(Outputs.begin(), Outputs.end(), IsStoredValue));
 
 // The texts of the analysis, in the order every format lists them.
 struct CodesTexts {
@@ -309,8 +310,8 @@ void PutTsvCell(LineWriter& line, std::string_view text) {
 void PutTsvCodes(LineWriter& line, const DesignRecord& r, const CodesPart& codes) {
     if (codes.Analysed) {
         const CodesTexts& t = codes.Texts;
-        for (const std::string_view text : {std::string_view(t.FcDb), std::string_view(t.DeviationDb),
-                                            std::string_view(t.PoleRadius), t.Stable}) {
+        for (const std::string_view text :
+             {std::string_view(t.FcDb), std::string_view(t.DeviationDb), std::string_view(t.PoleRadius), t.Stable}) {
             line.Put('\t');
             line.Put(text);
         }
@@ -518,8 +519,7 @@ void WriteJsonObject(const DesignRecord& r, BatchColumns columns, std::string& o
 // every other byte is written as \xHH.
 bool SafeInComment(unsigned char c) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    return std::string_view(" .+-,_:;=()[]{}#%&!~^<>|'@$`").find(static_cast<char>(c)) !=
-           std::string_view::npos;
+    return std::string_view(" .+-,_:;=()[]{}#%&!~^<>|'@$`").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 void AppendCommentBytes(std::string& out, std::string_view text) {
@@ -659,7 +659,6 @@ void WriteC(const DesignRecord& r, CWords words, std::string& out) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-
 // The length of the well-formed UTF-8 sequence at the start of `text` (which is not empty and does
 // not start with ASCII), or 0 with `illFormed` set to the length of its maximal ill-formed part.
 std::size_t WellFormedLength(std::string_view text, std::size_t& illFormed) {
@@ -671,19 +670,18 @@ std::size_t WellFormedLength(std::string_view text, std::size_t& illFormed) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;       // no overlong forms
-        if (lead == 0xED) high = 0x9F;      // no surrogates
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0) low = 0x90;       // no overlong forms
-        if (lead == 0xF4) high = 0x8F;      // nothing beyond U+10FFFF
+        if (lead == 0xF0) low = 0x90;   // no overlong forms
+        if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
     } else {
         illFormed = 1;
         return 0;
     }
     for (std::size_t i = 1; i < length; ++i) {
-        const bool fits = i < text.size() &&
-                          (i == 1 ? byte(i) >= low && byte(i) <= high : IsContinuation(byte(i)));
+        const bool fits = i < text.size() && (i == 1 ? byte(i) >= low && byte(i) <= high : IsContinuation(byte(i)));
         if (!fits) {
             illFormed = i;
             return 0;

@@ -26,7 +26,7 @@ void Report(const char* function, const char* kind) {
 }
 
 const Extended Ln10 = Extended::FromBits({0x935D8DDDAAA8AC17, 0x4000});  // 2.3025850929940456840
-constexpr Extended ExpLimit = 709.78125;  // beyond this e^p is treated as out of the double range
+constexpr Extended ExpLimit = 709.78125;          // beyond this e^p is treated as out of the double range
 constexpr double TrigLimit = 9007199254740992.0;  // 2^53: no significant bit of the argument is left
 
 constexpr Extended PositiveNaN() { return std::numeric_limits<Extended>::quiet_NaN(); }

@@ -76,8 +76,10 @@ BIQUAD_PIECE char* DigitsOf(char* out, std::uint64_t value) {
         WritePair(at, value % 100);
         value /= 100;
     }
-    if (value >= 10) WritePair(at - 2, value);
-    else at[-1] = static_cast<char>('0' + value);
+    if (value >= 10)
+        WritePair(at - 2, value);
+    else
+        at[-1] = static_cast<char>('0' + value);
     return end;
 }
 
@@ -182,8 +184,7 @@ char* WriteLargeMagnitude(char* out, double magnitude) {
     std::array<char, MostDigits> kept;
     std::memcpy(kept.data(), first, MostDigits);
     const char next = first[MostDigits];
-    const bool restNonzero =
-        std::any_of(first + MostDigits + 1, digitsEnd, [](char c) { return c != '0'; });
+    const bool restNonzero = std::any_of(first + MostDigits + 1, digitsEnd, [](char c) { return c != '0'; });
     const bool lastOdd = ((kept[MostDigits - 1] - '0') & 1) != 0;
     std::size_t decimalExponent = count - 1;
     if (next > '5' || (next == '5' && (restNonzero || lastOdd))) {

@@ -40,13 +40,9 @@ Product192 MultiplyBySignificand(std::uint64_t w, PowerOfFive t) {
 // For the bit positions the rounding looks at, 128 < cut < 192: P >> cut, and P mod 2^cut.
 std::uint64_t Quotient(Product192 p, int cut) { return p.high >> (cut - 128); }
 
-std::uint64_t HighRemainderBits(Product192 p, int cut) {
-    return p.high & ((std::uint64_t{1} << (cut - 128)) - 1);
-}
+std::uint64_t HighRemainderBits(Product192 p, int cut) { return p.high & ((std::uint64_t{1} << (cut - 128)) - 1); }
 
-bool RemainderIsZero(Product192 p, int cut) {
-    return HighRemainderBits(p, cut) == 0 && p.middle == 0 && p.low == 0;
-}
+bool RemainderIsZero(Product192 p, int cut) { return HighRemainderBits(p, cut) == 0 && p.middle == 0 && p.low == 0; }
 
 // True when P mod 2^cut lies within 2^64 of 2^cut: bits 64 to cut - 1 are all ones, so an addition
 // below 2^64 could carry across the cut.
@@ -63,10 +59,14 @@ std::strong_ordering CompareDecimalWithBinary(std::uint64_t digits, int exponent
     // moved to whichever side keeps it a whole number, then both sides on one power of two.
     ExactNatural left(digits);
     ExactNatural right(units);
-    if (exponent >= 0) left.MultiplyByPowerOfFive(static_cast<unsigned>(exponent));
-    else right.MultiplyByPowerOfFive(static_cast<unsigned>(-exponent));
-    if (exponent >= binaryExponent) left.ShiftLeft(static_cast<unsigned>(exponent - binaryExponent));
-    else right.ShiftLeft(static_cast<unsigned>(binaryExponent - exponent));
+    if (exponent >= 0)
+        left.MultiplyByPowerOfFive(static_cast<unsigned>(exponent));
+    else
+        right.MultiplyByPowerOfFive(static_cast<unsigned>(-exponent));
+    if (exponent >= binaryExponent)
+        left.ShiftLeft(static_cast<unsigned>(exponent - binaryExponent));
+    else
+        right.ShiftLeft(static_cast<unsigned>(binaryExponent - exponent));
     return left <=> right;
 }
 
@@ -95,8 +95,7 @@ double DecimalToDouble(std::uint64_t digits, int exponent) {
     } else if (!MarginReachesCut(p, cut)) {
         beyond = true;  // d > 0, so the value lies strictly above P
     } else {
-        const std::strong_ordering order =
-            CompareDecimalWithBinary(digits, exponent, steps + 1, cut + scale);
+        const std::strong_ordering order = CompareDecimalWithBinary(digits, exponent, steps + 1, cut + scale);
         if (order >= 0) ++steps;
         beyond = order != 0;
     }

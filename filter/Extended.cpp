@@ -164,8 +164,7 @@ ExtendedBits Divide(ExtendedBits x, ExtendedBits y) {
     }
     const wide::QuotientRemainder first = wide::Divide(dividend, b.significand);
     const wide::QuotientRemainder second = wide::Divide({first.remainder, 0}, b.significand);
-    return RoundAndPack(negative, exponent,
-                        {first.quotient, second.quotient | (second.remainder != 0 ? 1u : 0u)});
+    return RoundAndPack(negative, exponent, {first.quotient, second.quotient | (second.remainder != 0 ? 1u : 0u)});
 }
 
 namespace {
@@ -225,7 +224,8 @@ double ToDouble(ExtendedBits x) {
     const std::uint64_t sign = SignOf(x) ? std::uint64_t{1} << 63 : 0;
     constexpr std::uint64_t FractionMask = 0x000FFFFFFFFFFFFFu;
     constexpr std::uint64_t DoubleInfinity = 0x7FF0000000000000u;
-    if (IsNaN(x)) return std::bit_cast<double>(sign | DoubleInfinity | (((x.significand | QuietBit) >> 11) & FractionMask));
+    if (IsNaN(x))
+        return std::bit_cast<double>(sign | DoubleInfinity | (((x.significand | QuietBit) >> 11) & FractionMask));
     if (IsInfinite(x)) return std::bit_cast<double>(sign | DoubleInfinity);
     if (IsZero(x)) return std::bit_cast<double>(sign);
 

@@ -62,9 +62,7 @@ inline constexpr std::uint16_t SignMask = 0x8000;
 
 constexpr bool SignOf(ExtendedBits x) { return (x.signExponent & SignMask) != 0; }
 constexpr int ExponentOf(ExtendedBits x) { return x.signExponent & ExponentMask; }
-constexpr bool IsNaN(ExtendedBits x) {
-    return ExponentOf(x) == ExponentMask && (x.significand & ~IntegerBit) != 0;
-}
+constexpr bool IsNaN(ExtendedBits x) { return ExponentOf(x) == ExponentMask && (x.significand & ~IntegerBit) != 0; }
 constexpr bool IsInfinite(ExtendedBits x) {
     return ExponentOf(x) == ExponentMask && (x.significand & ~IntegerBit) == 0;
 }
@@ -120,8 +118,8 @@ std::optional<std::int64_t> Truncated(ExtendedBits x);
 
 class Extended {
 public:
-    constexpr Extended() = default;                        // +0
-    constexpr Extended(double value) : value_(Of(value)) {}  // NOLINT: exact, so implicit
+    constexpr Extended() = default;                                                  // +0
+    constexpr Extended(double value) : value_(Of(value)) {}                          // NOLINT: exact, so implicit
     constexpr Extended(int value) : value_(Of(static_cast<std::int64_t>(value))) {}  // NOLINT
     static constexpr Extended FromInteger(std::int64_t value) { return Extended(Of(value), Raw{}); }
 
@@ -225,7 +223,9 @@ inline Extended operator-(Extended x, Extended y) {
 inline Extended operator*(Extended x, Extended y) {
     return Extended(soft::Multiply(x.value_, y.value_), Extended::Raw{});
 }
-inline Extended operator/(Extended x, Extended y) { return Extended(soft::Divide(x.value_, y.value_), Extended::Raw{}); }
+inline Extended operator/(Extended x, Extended y) {
+    return Extended(soft::Divide(x.value_, y.value_), Extended::Raw{});
+}
 inline constexpr Extended operator-(Extended x) { return Extended(soft::Negate(x.value_), Extended::Raw{}); }
 inline Extended SquareRoot(Extended x) { return Extended(soft::SquareRoot(x.value_), Extended::Raw{}); }
 inline bool operator==(Extended x, Extended y) { return soft::Compare(x.value_, y.value_) == soft::Order::Equal; }
@@ -274,9 +274,7 @@ public:
     static constexpr Extended infinity() noexcept { return Extended(std::numeric_limits<double>::infinity()); }
     // Positive, with significand 0xC000000000000000.
     static constexpr Extended quiet_NaN() noexcept { return Extended(std::numeric_limits<double>::quiet_NaN()); }
-    static constexpr Extended max() noexcept {
-        return FILTER_EXTENDED_LIMIT(LDBL_MAX, 0xFFFFFFFFFFFFFFFFu, 0x7FFE);
-    }
+    static constexpr Extended max() noexcept { return FILTER_EXTENDED_LIMIT(LDBL_MAX, 0xFFFFFFFFFFFFFFFFu, 0x7FFE); }
     static constexpr Extended lowest() noexcept { return -max(); }
     static constexpr Extended min() noexcept {
         return FILTER_EXTENDED_LIMIT(LDBL_MIN, filter::soft::IntegerBit, 0x0001);

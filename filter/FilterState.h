@@ -8,8 +8,8 @@ namespace filter {
 
 // Fifteen doubles in the order the recalculation writes them. Starts as all zeros.
 struct FilterValues {
-    double GainDb = 0, BW = 0, Fc = 0, Fs = 0;    // inputs after conversion (Fs after its guard)
-    double Q = 0, GainLin = 0, a = 0, H = 0, d = 0;  // design values
+    double GainDb = 0, BW = 0, Fc = 0, Fs = 0;              // inputs after conversion (Fs after its guard)
+    double Q = 0, GainLin = 0, a = 0, H = 0, d = 0;         // design values
     double b0 = 0, b1 = 0, b2 = 0, a0 = 0, a1 = 0, a2 = 0;  // section coefficients
 };
 

@@ -285,8 +285,10 @@ Approximation Exp10(double y, int n) {
     for (U64 j = 1;; ++j) {
         term = DivSmall(Mul(term, r), j);
         if (IsZero(term)) break;
-        if (j % 2 == 0) even = Add(even, term);
-        else odd = Add(odd, term);
+        if (j % 2 == 0)
+            even = Add(even, term);
+        else
+            odd = Add(odd, term);
         ++terms;
     }
     Approximation a;
@@ -308,7 +310,7 @@ Approximation Log10(double x, int n) {
         --parts.q;
     }
     int e = parts.q + 52;
-    U64 one = U64{1} << 52;  // m = parts.m / one
+    U64 one = U64{1} << 52;                              // m = parts.m / one
     constexpr U64 Sqrt2Significand = 0x16A09E667F3BCDu;  // sqrt 2 times 2^52, truncated
     if (parts.m > Sqrt2Significand) {
         one <<= 1;
@@ -406,8 +408,8 @@ Reduced Reduce(double x, int n) {
         return r;
     }
     const int w = n + 2;
-    const Fixed product = ShiftRight(MulSmall(Constant(constants::TwoOverPi, constants::TwoOverPiLimbs, w), parts.m),
-                                     -parts.q);
+    const Fixed product =
+        ShiftRight(MulSmall(Constant(constants::TwoOverPi, constants::TwoOverPiLimbs, w), parts.m), -parts.q);
     U64 k = product.Limb(w);
     Fixed f = product;
     f.Limb(w) = 0;
@@ -459,7 +461,8 @@ SinCosOfReduced SinCosOf(const Reduced& r) {
     for (U64 j = 1; !(sinDone && cosDone); ++j) {
         if (!sinDone) {
             sinTerm = DivSmall(Mul(sinTerm, t), (2 * j) * (2 * j + 1));
-            if (IsZero(sinTerm)) sinDone = true;
+            if (IsZero(sinTerm))
+                sinDone = true;
             else {
                 (j % 2 == 0 ? sinPlus : sinMinus) = Add(j % 2 == 0 ? sinPlus : sinMinus, sinTerm);
                 ++sinTerms;
@@ -467,7 +470,8 @@ SinCosOfReduced SinCosOf(const Reduced& r) {
         }
         if (!cosDone) {
             cosTerm = DivSmall(Mul(cosTerm, t), (2 * j - 1) * (2 * j));
-            if (IsZero(cosTerm)) cosDone = true;
+            if (IsZero(cosTerm))
+                cosDone = true;
             else {
                 (j % 2 == 0 ? cosPlus : cosMinus) = Add(j % 2 == 0 ? cosPlus : cosMinus, cosTerm);
                 ++cosTerms;

@@ -23,13 +23,10 @@ struct Complex {
     double im;
 };
 
-Complex Sum(Complex x, Complex y) {
-    return {Store(Checked(x.re) + y.re), Store(Checked(x.im) + y.im)};
-}
+Complex Sum(Complex x, Complex y) { return {Store(Checked(x.re) + y.re), Store(Checked(x.im) + y.im)}; }
 
 Complex Product(Complex x, Complex y) {
-    return {Store(Checked(x.re) * y.re - Checked(x.im) * y.im),
-            Store(Checked(x.im) * y.re + Checked(x.re) * y.im)};
+    return {Store(Checked(x.re) * y.re - Checked(x.im) * y.im), Store(Checked(x.im) * y.re + Checked(x.re) * y.im)};
 }
 
 Complex Real(double r) { return {r, 0.0}; }

@@ -175,9 +175,8 @@ double DesignPow10(double y) {
 
 }  // namespace
 
-void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText,
-                       std::string_view centreText, std::string_view samplingRateText,
-                       OutputSink& sink) {
+void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText, std::string_view centreText,
+                       std::string_view samplingRateText, OutputSink& sink) {
     FilterValues& s = FilterState;
     Emission emit(sink);
 

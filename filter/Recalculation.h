@@ -16,9 +16,23 @@ namespace filter {
 
 // The seventeen outputs in the order they are emitted.
 enum class OutputField {
-    QText, GainLinText, AText, HText, DText,
-    B0Text, B0Code, B1Text, B1Code, B2Text, B2Code,
-    A0Text, A0Code, A1Text, A1Code, A2Text, A2Code,
+    QText,
+    GainLinText,
+    AText,
+    HText,
+    DText,
+    B0Text,
+    B0Code,
+    B1Text,
+    B1Code,
+    B2Text,
+    B2Code,
+    A0Text,
+    A0Code,
+    A1Text,
+    A1Code,
+    A2Text,
+    A2Code,
 };
 inline constexpr std::size_t OutputFieldCount = 17;
 
@@ -50,8 +64,7 @@ protected:
 
 // Designs the peak section from the four texts exactly as typed. May end with EInvalidOp,
 // EZeroDivide or EOverflow, which passes to the caller; what was stored and emitted before stays.
-void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText,
-                       std::string_view centreText, std::string_view samplingRateText,
-                       OutputSink& sink);
+void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText, std::string_view centreText,
+                       std::string_view samplingRateText, OutputSink& sink);
 
 }  // namespace filter

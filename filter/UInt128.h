@@ -32,15 +32,11 @@ constexpr UInt128 operator+(UInt128 x, UInt128 y) {
 }
 
 // x - y for y <= x.
-constexpr UInt128 operator-(UInt128 x, UInt128 y) {
-    return {x.hi - y.hi - (x.lo < y.lo ? 1u : 0u), x.lo - y.lo};
-}
+constexpr UInt128 operator-(UInt128 x, UInt128 y) { return {x.hi - y.hi - (x.lo < y.lo ? 1u : 0u), x.lo - y.lo}; }
 
 constexpr bool IsZero(UInt128 x) { return (x.hi | x.lo) == 0; }
 
-constexpr int CountLeadingZeros(UInt128 x) {
-    return x.hi != 0 ? std::countl_zero(x.hi) : 64 + std::countl_zero(x.lo);
-}
+constexpr int CountLeadingZeros(UInt128 x) { return x.hi != 0 ? std::countl_zero(x.hi) : 64 + std::countl_zero(x.lo); }
 
 // x * 2^n for 0 <= n < 128; the bits shifted out are lost.
 constexpr UInt128 ShiftLeft(UInt128 x, int n) {

@@ -48,9 +48,9 @@ constexpr std::int64_t ExponentLimit = 100'000'000'000'000'000;
 // Every integer up to 2^53 is a double, and so is every power of ten up to 10^22 (5^22 < 2^53).
 constexpr std::uint64_t MostExactInteger = std::uint64_t{1} << 53;
 constexpr int LargestExactPowerOfTen = 22;
-constexpr double ExactPowersOfTen[LargestExactPowerOfTen + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double ExactPowersOfTen[LargestExactPowerOfTen + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -63,12 +63,9 @@ double WithSign(double magnitude, bool negative) { return negative ? -magnitude 
 
 // The magnitude of a nonzero value under the range rules.
 double ConvertMagnitude(DecimalValue v) {
-    if (v.Exponent > OverflowExponent ||
-        (v.Exponent == OverflowExponent && v.Digits >= OverflowDigits))
+    if (v.Exponent > OverflowExponent || (v.Exponent == OverflowExponent && v.Digits >= OverflowDigits))
         return std::numeric_limits<double>::infinity();
-    if (v.Exponent < UnderflowExponent ||
-        (v.Exponent == UnderflowExponent && v.Digits <= UnderflowDigits))
-        return 0.0;
+    if (v.Exponent < UnderflowExponent || (v.Exponent == UnderflowExponent && v.Digits <= UnderflowDigits)) return 0.0;
     // Now 2^-1074 < value < 2^1024, and the exponent lies in the conversion's range.
     static_assert(UnderflowExponent == conversion::SmallestDecimalExponent &&
                   OverflowExponent == conversion::LargestDecimalExponent);
@@ -126,7 +123,8 @@ namespace {
 #if defined(__GNUC__)
 [[gnu::noinline]]
 #endif
-double ParseAnyNumber(std::string_view text) {
+double
+ParseAnyNumber(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && IsWhiteSpace(text[at])) ++at;
 
@@ -134,8 +132,7 @@ double ParseAnyNumber(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         negative = text[at] == '-';
         ++at;
-        if (StartsWith(text, at, "INF"))
-            return WithSign(std::numeric_limits<double>::infinity(), negative);
+        if (StartsWith(text, at, "INF")) return WithSign(std::numeric_limits<double>::infinity(), negative);
         if (StartsWith(text, at, "NAN"))
             return std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
     }
@@ -207,7 +204,7 @@ double ParseNumber(std::string_view text) {
 }
 
 std::size_t DecimalTextTo(char* out, double value) {
-    const auto word = [out](const char (&text)[5]) {
+    const auto word = [out](const char(&text)[5]) {
         std::memcpy(out, text, 4);
         return std::size_t{4};
     };

@@ -19,8 +19,7 @@ constexpr WideProduct MultiplyInPieces(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t lowHigh = aLow * bHigh;
     const std::uint64_t highHigh = aHigh * bHigh;
     const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFF'FFFFu) + (lowHigh & 0xFFFF'FFFFu);
-    return {highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & 0xFFFF'FFFFu)};
+    return {highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFF'FFFFu)};
 }
 
 constexpr WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b) {

@@ -187,12 +187,13 @@ struct Decimal {
 };
 
 // Compares the decimal value with units × 2^-(1074 + halvings).
-inline std::strong_ordering CompareWithBinary(const Decimal& value, const Natural& units,
-                                              unsigned halvings) {
+inline std::strong_ordering CompareWithBinary(const Decimal& value, const Natural& units, unsigned halvings) {
     Natural left = value.digits;
     Natural right = units;
-    if (value.exponent >= 0) left.MultiplyByPowerOfTen(static_cast<unsigned>(value.exponent));
-    else right.MultiplyByPowerOfTen(static_cast<unsigned>(-value.exponent));
+    if (value.exponent >= 0)
+        left.MultiplyByPowerOfTen(static_cast<unsigned>(value.exponent));
+    else
+        right.MultiplyByPowerOfTen(static_cast<unsigned>(-value.exponent));
     left.ShiftLeft(DenormalScale + halvings);
     return left <=> right;
 }

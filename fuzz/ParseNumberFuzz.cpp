@@ -26,7 +26,7 @@ using fuzzcheck::Natural;
 struct Reading {
     enum class Kind { Zero, Infinity, NaN, Finite } kind = Kind::Zero;
     bool negative = false;
-    std::string significant;  // at most 19 digits, no leading zero
+    std::string significant;    // at most 19 digits, no leading zero
     std::int64_t exponent = 0;  // value = significant × 10^exponent
     bool exponentHuge = false;  // the written exponent has more than 15 digits
     bool exponentNegative = false;
@@ -97,8 +97,7 @@ Reading Read(std::string_view text) {
 }
 
 [[noreturn]] void Fail(std::string_view text, double got, const char* why) {
-    std::fprintf(stderr, "ParseNumber(\"%.*s\") = %a: %s\n", static_cast<int>(text.size()), text.data(),
-                 got, why);
+    std::fprintf(stderr, "ParseNumber(\"%.*s\") = %a: %s\n", static_cast<int>(text.size()), text.data(), got, why);
     std::abort();
 }
 
@@ -170,11 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Reading::Kind::Infinity:
             if (!std::isinf(got)) Fail(text, got, "expected infinity");
             break;
-        case Reading::Kind::Finite:
-            CheckMagnitude(text, got, r);
-            break;
-        case Reading::Kind::NaN:
-            break;
+        case Reading::Kind::Finite: CheckMagnitude(text, got, r); break;
+        case Reading::Kind::NaN: break;
     }
     return 0;
 }

@@ -67,10 +67,14 @@ Run RunOnce(const std::string_view (&texts)[4]) {
     } catch (const filter::EMathError& fault) {
         // Exactly one of the three classes, not a relative of theirs.
         const std::type_info& type = typeid(fault);
-        if (type == typeid(filter::EInvalidOp)) run.end = RunEnd::InvalidOp;
-        else if (type == typeid(filter::EZeroDivide)) run.end = RunEnd::ZeroDivide;
-        else if (type == typeid(filter::EOverflow)) run.end = RunEnd::Overflow;
-        else OrderedSink::Fail("a math error outside the three fault classes");
+        if (type == typeid(filter::EInvalidOp))
+            run.end = RunEnd::InvalidOp;
+        else if (type == typeid(filter::EZeroDivide))
+            run.end = RunEnd::ZeroDivide;
+        else if (type == typeid(filter::EOverflow))
+            run.end = RunEnd::Overflow;
+        else
+            OrderedSink::Fail("a math error outside the three fault classes");
         filter::InstallFpuEnvironment();
     }
     run.texts = std::move(sink.texts);
@@ -85,10 +89,8 @@ Run RunOnce(const std::string_view (&texts)[4]) {
 bool SameBits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
 
 bool SameState(const filter::FilterValues& x, const filter::FilterValues& y) {
-    const double xs[] = {x.GainDb, x.BW, x.Fc, x.Fs, x.Q, x.GainLin, x.a, x.H, x.d,
-                         x.b0, x.b1, x.b2, x.a0, x.a1, x.a2};
-    const double ys[] = {y.GainDb, y.BW, y.Fc, y.Fs, y.Q, y.GainLin, y.a, y.H, y.d,
-                         y.b0, y.b1, y.b2, y.a0, y.a1, y.a2};
+    const double xs[] = {x.GainDb, x.BW, x.Fc, x.Fs, x.Q, x.GainLin, x.a, x.H, x.d, x.b0, x.b1, x.b2, x.a0, x.a1, x.a2};
+    const double ys[] = {y.GainDb, y.BW, y.Fc, y.Fs, y.Q, y.GainLin, y.a, y.H, y.d, y.b0, y.b1, y.b2, y.a0, y.a1, y.a2};
     for (std::size_t i = 0; i < std::size(xs); ++i) {
         // A NaN's payload is not part of the design; its sign is (it shows as +NAN or -NAN).
         if (std::isnan(xs[i]) && std::isnan(ys[i])) {
@@ -103,8 +105,8 @@ bool SameState(const filter::FilterValues& x, const filter::FilterValues& y) {
 // Each emitted text is the text of the value the state holds for it.
 void CheckTextsMatchState(const Run& run) {
     const filter::FilterValues& s = run.state;
-    const double values[] = {s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b0, s.b1, s.b1, s.b2, s.b2,
-                             s.a0, s.a0, s.a1, s.a1, s.a2, s.a2};
+    const double values[] = {s.Q,  s.GainLin, s.a,  s.H,  s.d,  s.b0, s.b0, s.b1, s.b1,
+                             s.b2, s.b2,      s.a0, s.a0, s.a1, s.a1, s.a2, s.a2};
     for (std::size_t i = 0; i < run.texts.size(); ++i) {
         const bool isCode = i >= 6 && i % 2 == 0;
         const std::string expected = isCode ? filter::CoefficientCode(values[i]) : filter::DecimalText(values[i]);

@@ -27,8 +27,7 @@
 namespace {
 
 [[noreturn]] void Fail(double v, std::string_view text, const char* why) {
-    std::fprintf(stderr, "value %a (%.17g) text \"%.*s\": %s\n", v, v, static_cast<int>(text.size()),
-                 text.data(), why);
+    std::fprintf(stderr, "value %a (%.17g) text \"%.*s\": %s\n", v, v, static_cast<int>(text.size()), text.data(), why);
     std::abort();
 }
 
@@ -122,9 +121,12 @@ void CheckCoefficientCode(double v) {
     std::int32_t word = 0;
     for (char c : code) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else Fail(v, code, "not an uppercase hexadecimal digit");
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            Fail(v, code, "not an uppercase hexadecimal digit");
         word = word * 16 + digit;
     }
     const std::int32_t decoded = word >= 0x800000 ? word - 0x1000000 : word;

@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
         const QImage pixels(reinterpret_cast<const uchar*>(image->Pixels), size, size, size * 4,
                             QImage::Format_ARGB32_Premultiplied);
         // PNG holds straight alpha: the conversion divides it out once, here.
-        if (!QDir().mkpath(folder) ||
-            !pixels.convertToFormat(QImage::Format_ARGB32).save(file, "PNG")) {
+        if (!QDir().mkpath(folder) || !pixels.convertToFormat(QImage::Format_ARGB32).save(file, "PNG")) {
             std::fprintf(stderr, "write_icon_pngs: cannot write %s\n", qPrintable(file));
             return 1;
         }

@@ -37,8 +37,7 @@ std::string TitleFromExecutablePath(std::string_view path) {
     return title;
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv)) {
+TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
     // Fusion looks the same on every desktop; the style gives the edits their sunken edge.
     QApplication::setStyle(new TStyle);
     builtInFont_ = std::make_unique<TBuiltInFont>();
@@ -86,8 +85,6 @@ QWidget* TApplication::WindowInUse() const {
     return main && main->isVisible() ? main : nullptr;
 }
 
-void TApplication::ShowException(const std::exception& fault) const {
-    ShowFault(fault, title_, WindowInUse());
-}
+void TApplication::ShowException(const std::exception& fault) const { ShowFault(fault, title_, WindowInUse()); }
 
 }  // namespace ui

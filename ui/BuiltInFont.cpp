@@ -12,8 +12,8 @@ namespace ui {
 
 TBuiltInFont::TBuiltInFont() {
     // The data lives as long as the program, so the database may read it in place.
-    id_ = QFontDatabase::addApplicationFontFromData(
-        QByteArray::fromRawData(BuiltInFontData, qsizetype(BuiltInFontSize)));
+    id_ =
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(BuiltInFontData, qsizetype(BuiltInFontSize)));
     registered_ = QFontDatabase::applicationFontFamilies(id_) == QStringList{QString::fromLatin1(BuiltInFontFamily)};
 }
 

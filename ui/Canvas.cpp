@@ -43,20 +43,15 @@ Qt::PenStyle ToQtPenStyle(TPenStyle style) {
 // Lines and outlines that are not solid 1-pixel runs are left to Qt's stroker; a flat cap ends a
 // wide line at its end point instead of beyond it.
 QPen StrokingPen(const TPen& pen) {
-    QPen qpen(ToQColor(pen.Color), std::max(pen.Width, 0), ToQtPenStyle(pen.Style), Qt::FlatCap,
-              Qt::MiterJoin);
+    QPen qpen(ToQColor(pen.Color), std::max(pen.Width, 0), ToQtPenStyle(pen.Style), Qt::FlatCap, Qt::MiterJoin);
     qpen.setCosmetic(pen.Width <= 1);
     return qpen;
 }
 
-bool FontSystemAvailable() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool FontSystemAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Smallest integer >= a / b for b > 0.
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
 // Every property counts as set: a painter fills the properties a font leaves unset from its
 // device's default font (a widget's font, but the application's font on an image), and the text must
@@ -201,8 +196,7 @@ void TCanvas::FillPixels(int x, int y, int width, int height, TColor color) {
                      deviceY_.Edge(std::int64_t(y) + height) - top, color);
 }
 
-void TCanvas::FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t width,
-                               std::int64_t height, TColor color) {
+void TCanvas::FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor color) {
     const std::int64_t left = std::max(x, -DeviceLimit);
     const std::int64_t top = std::max(y, -DeviceLimit);
     const std::int64_t right = std::min(x + width, DeviceLimit);
@@ -306,8 +300,7 @@ std::optional<TCanvasLayer::Key> TCanvasLayer::KeyFor(TCanvas& canvas, QSize are
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
-    if (painter->opacity() != 1.0 ||
-        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return std::nullopt;
 
     canvas.UsePixels();
@@ -323,10 +316,9 @@ std::optional<TCanvasLayer::Key> TCanvasLayer::KeyFor(TCanvas& canvas, QSize are
     Key key;
     key.area = area;
     key.font = canvas.Font;
-    key.palette = {ToQColor(clWindow).rgba(), ToQColor(clWindowText).rgba(),
-                   ToQColor(clBtnFace).rgba(), ToQColor(SystemColorFlag).rgba()};
-    key.device = {toDevice.m11(), toDevice.m12(), toDevice.m21(),
-                  toDevice.m22(), toDevice.dx(),  toDevice.dy()};
+    key.palette = {ToQColor(clWindow).rgba(), ToQColor(clWindowText).rgba(), ToQColor(clBtnFace).rgba(),
+                   ToQColor(SystemColorFlag).rgba()};
+    key.device = {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(), toDevice.dy()};
     key.pixelRatio = device->devicePixelRatio();
     key.dpiX = device->logicalDpiX();
     key.dpiY = device->logicalDpiY();
@@ -364,8 +356,7 @@ void TCanvasLayer::Draw(TCanvas& canvas, QSize area, const std::function<void(TC
     lastDrawCopied_ = true;
 }
 
-bool TCanvasLayer::Make(TCanvas& canvas, const Key& key,
-                        const std::function<void(TCanvas&)>& draw) {
+bool TCanvasLayer::Make(TCanvas& canvas, const Key& key, const std::function<void(TCanvas&)>& draw) {
     pixels_ = QImage();
     QImage layer(key.deviceSize, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return false;
@@ -385,11 +376,9 @@ bool TCanvasLayer::Make(TCanvas& canvas, const Key& key,
         QPainter painter(&layer);
         const double r = key.pixelRatio;
         const auto& m = key.device;
-        painter.setWorldTransform(
-            QTransform(m[0] / r, m[1] / r, m[2] / r, m[3] / r, m[4] / r, m[5] / r));
+        painter.setWorldTransform(QTransform(m[0] / r, m[1] / r, m[2] / r, m[3] / r, m[4] / r, m[5] / r));
         const QTransform t = painter.deviceTransform();
-        if (std::array<double, 6>{t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()} != m)
-            return false;
+        if (std::array<double, 6>{t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()} != m) return false;
         drawing.BeginPaint(&painter);
         try {
             draw(drawing);
@@ -450,8 +439,7 @@ void TCanvasLayer::Stamp(TCanvas& canvas) const {
         canvas.UseDevicePixels();
         canvas.DrawPendingFills();
         QPainter& painter = *canvas.painter_;
-        painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source
-                                           : QPainter::CompositionMode_SourceOver);
+        painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
         painter.drawImage(at_, pixels_);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }

@@ -113,8 +113,7 @@ private:
     // The pixels x .. x+width-1, y .. y+height-1 of the paint box, filled on the device.
     void FillPixels(int x, int y, int width, int height, TColor color);
     // Device pixels, in device coordinates.
-    void FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
-                          TColor color);
+    void FillDevicePixels(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor color);
     void SolidLine(QPoint from, QPoint to);
 
     // The last text measured in this paint: a chart measures a label to place it, and TextOut
@@ -181,11 +180,11 @@ private:
     struct Key {
         QSize area;
         TFont font;
-        std::array<QRgb, 4> palette{};    // the system colours as they resolve now
-        std::array<double, 6> device{};   // the paint's device transform
+        std::array<QRgb, 4> palette{};   // the system colours as they resolve now
+        std::array<double, 6> device{};  // the paint's device transform
         double pixelRatio = 1;
-        int dpiX = 0, dpiY = 0;           // what text is measured against
-        QSize deviceSize;                 // the device's pixels
+        int dpiX = 0, dpiY = 0;  // what text is measured against
+        QSize deviceSize;        // the device's pixels
         QImage::Format format = QImage::Format_Invalid;
         bool operator==(const Key&) const = default;
     };
@@ -200,12 +199,12 @@ private:
 
     enum class State { PaintedOnce, Kept, NotKeepable };
 
-    std::optional<Key> key_;        // of the last paint
+    std::optional<Key> key_;  // of the last paint
     State state_ = State::PaintedOnce;
-    QImage pixels_;                 // the drawn pixels' bounding rectangle on the device
-    QPoint at_;                     // where that rectangle lies on the device
-    bool opaque_ = false;           // every pixel of the rectangle drawn
-    TPen pen_;                      // what the drawing left the canvas with
+    QImage pixels_;        // the drawn pixels' bounding rectangle on the device
+    QPoint at_;            // where that rectangle lies on the device
+    bool opaque_ = false;  // every pixel of the rectangle drawn
+    TPen pen_;             // what the drawing left the canvas with
     TBrush brush_;
     TFont font_;
     QPoint penPos_;

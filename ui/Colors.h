@@ -20,9 +20,9 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 inline constexpr TColor SystemColorFlag = 0x80000000u;
 
-inline constexpr TColor clWindow = SystemColorFlag | 5;       // background of edits and the chart
-inline constexpr TColor clWindowText = SystemColorFlag | 8;   // text, grid lines
-inline constexpr TColor clBtnFace = SystemColorFlag | 15;     // window background, read-only fields
+inline constexpr TColor clWindow = SystemColorFlag | 5;      // background of edits and the chart
+inline constexpr TColor clWindowText = SystemColorFlag | 8;  // text, grid lines
+inline constexpr TColor clBtnFace = SystemColorFlag | 15;    // window background, read-only fields
 // The four shades of a 3-D edge, darkest to lightest but for the face between them.
 inline constexpr TColor clBtnShadow = SystemColorFlag | 16;
 inline constexpr TColor clBtnHighlight = SystemColorFlag | 20;

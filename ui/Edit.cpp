@@ -103,9 +103,7 @@ public:
 
     // The editable-text interface, offered by the inputs only: each edit goes through the field's
     // text as typing does, so it runs the change event.
-    void deleteText(int startOffset, int endOffset) override {
-        replaceText(startOffset, endOffset, QString());
-    }
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
         if (Field()->isReadOnly()) return;

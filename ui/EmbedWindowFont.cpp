@@ -7,11 +7,11 @@
 // The new name is what makes the face the program's own: under its packaged name a request for the
 // family could be answered by an installed copy (of another version, or by another face of the
 // same typographic family, which is the name Qt registers it under); and its licences let a changed
-// copy go out only under a name without "Bitstream", "Vera", "Arev" or "Tavmjong Bah". Only the name table changes: the family, the full,
-// unique and PostScript names; the typographic family and subfamily records go, so that the face
-// is a family of one. Every other table, the outlines and the hinting with them, is copied byte for
-// byte. The tool fails on a file whose family is not EXPECTED_FAMILY, so that a packaged font of
-// another name is noticed at build time rather than on the screen.
+// copy go out only under a name without "Bitstream", "Vera", "Arev" or "Tavmjong Bah". Only the name table changes: the
+// family, the full, unique and PostScript names; the typographic family and subfamily records go, so that the face is a
+// family of one. Every other table, the outlines and the hinting with them, is copied byte for byte. The tool fails on
+// a file whose family is not EXPECTED_FAMILY, so that a packaged font of another name is noticed at build time rather
+// than on the screen.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -117,7 +117,8 @@ std::vector<NameRecord> ReadNames(const Bytes& name) {
 }
 
 Bytes WriteNames(std::vector<NameRecord> records) {
-    std::sort(records.begin(), records.end(), [](const NameRecord& a, const NameRecord& b) { return a.Key() < b.Key(); });
+    std::sort(records.begin(), records.end(),
+              [](const NameRecord& a, const NameRecord& b) { return a.Key() < b.Key(); });
     Bytes out;
     Put16(out, 0);
     Put16(out, std::uint32_t(records.size()));
@@ -151,20 +152,15 @@ Bytes RenamedNames(const Bytes& name, const std::string& expected, const std::st
             case FamilyName:
                 if (!known) throw std::runtime_error("a family name on an unknown platform");
                 if (Decoded(r.Text, r.Platform) != expected) {
-                    throw std::runtime_error("the font's family is " + Decoded(r.Text, r.Platform) + ", not " + expected);
+                    throw std::runtime_error("the font's family is " + Decoded(r.Text, r.Platform) + ", not " +
+                                             expected);
                 }
                 familyFound = true;
                 r.Text = Encoded(family, r.Platform);
                 break;
-            case UniqueName:
-                r.Text = Encoded(family + " (from " + expected + ")", r.Platform);
-                break;
-            case FullName:
-                r.Text = Encoded(family, r.Platform);
-                break;
-            case PostScriptName:
-                r.Text = Encoded(postScript, r.Platform);
-                break;
+            case UniqueName: r.Text = Encoded(family + " (from " + expected + ")", r.Platform); break;
+            case FullName: r.Text = Encoded(family, r.Platform); break;
+            case PostScriptName: r.Text = Encoded(postScript, r.Platform); break;
             case TypographicFamily:
             case TypographicSubfamily: continue;
             default: break;
@@ -187,8 +183,8 @@ std::vector<Table> ReadTables(const Bytes& font) {
         const std::size_t offset = Read32(font, at + 8);
         const std::size_t length = Read32(font, at + 12);
         if (offset + length > font.size()) throw std::runtime_error("table " + tag + " outside the file");
-        tables.push_back({tag, Bytes(font.begin() + std::ptrdiff_t(offset),
-                                     font.begin() + std::ptrdiff_t(offset + length))});
+        tables.push_back(
+            {tag, Bytes(font.begin() + std::ptrdiff_t(offset), font.begin() + std::ptrdiff_t(offset + length))});
     }
     return tables;
 }
@@ -235,10 +231,9 @@ Bytes WriteFont(std::vector<Table> tables) {
 // one array that the program registers in place. Bytes that are printable stand for themselves;
 // every other byte is a three-digit octal escape.
 std::string CppSource(const Bytes& font, const std::string& family, const std::string& from) {
-    std::string out = "// Made by embed_window_font at build time from " + from + ":\n// the face renamed \"" +
-                      family + "\", every table but the names as packaged.\n" +
-                      "#include \"ui/BuiltInFontData.h\"\n\nnamespace ui {\n\n" +
-                      "const char BuiltInFontData[] = {";
+    std::string out = "// Made by embed_window_font at build time from " + from + ":\n// the face renamed \"" + family +
+                      "\", every table but the names as packaged.\n" +
+                      "#include \"ui/BuiltInFontData.h\"\n\nnamespace ui {\n\n" + "const char BuiltInFontData[] = {";
     char escape[8];
     for (std::size_t i = 0; i < font.size(); ++i) {
         out += i % 16 == 0 ? "\n    '" : " '";

@@ -36,8 +36,8 @@ QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
 }  // namespace
 
 TForm::TForm(TApplication*)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint) {
     static const bool factoryInstalled = (QAccessible::installFactory(FormAccessible), true);
     (void)factoryInstalled;
     setFont(WindowFont());
@@ -47,9 +47,7 @@ TForm::~TForm() = default;
 
 std::string TForm::Caption() const { return ToStdString(windowTitle()); }
 
-void TForm::SetCaption(std::string_view caption) {
-    setWindowTitle(ToQString(caption));
-}
+void TForm::SetCaption(std::string_view caption) { setWindowTitle(ToQString(caption)); }
 
 void TForm::SetClientSize(int width, int height) { setFixedSize(width, height); }
 
@@ -69,9 +67,7 @@ namespace {
 // Makes a font the application's for as long as it lives, then puts the earlier one back.
 class ApplicationFontScope {
 public:
-    explicit ApplicationFontScope(const QFont& font) : earlier_(QApplication::font()) {
-        QApplication::setFont(font);
-    }
+    explicit ApplicationFontScope(const QFont& font) : earlier_(QApplication::font()) { QApplication::setFont(font); }
     ~ApplicationFontScope() { QApplication::setFont(earlier_); }
     ApplicationFontScope(const ApplicationFontScope&) = delete;
     ApplicationFontScope& operator=(const ApplicationFontScope&) = delete;
@@ -91,15 +87,13 @@ void TForm::LoadFormDescription(std::span<const ControlDescription> description)
         auto reference = std::find_if(published_.begin(), published_.end(),
                                       [&](const PublishedReference& p) { return p.Name == row.Name; });
         if (reference == published_.end() || !reference->Bind(control)) {
-            throw std::logic_error("form description does not match the published control " +
-                                   std::string(row.Name));
+            throw std::logic_error("form description does not match the published control " + std::string(row.Name));
         }
         reference->Bound = true;
     }
     for (const PublishedReference& reference : published_) {
         if (!reference.Bound) {
-            throw std::logic_error("published control missing from the form description: " +
-                                   reference.Name);
+            throw std::logic_error("published control missing from the form description: " + reference.Name);
         }
     }
     std::stable_sort(tabOrder_.begin(), tabOrder_.end(), [](QWidget* a, QWidget* b) {
@@ -243,8 +237,7 @@ void TForm::FocusFirstTabStop() {
 bool TForm::focusNextPrevChild(bool next) {
     QWidget* left = focusWidget();
     if (!QWidget::focusNextPrevChild(next)) return false;
-    if (auto* edit = qobject_cast<QLineEdit*>(left); edit && left != focusWidget() &&
-                                                     !isActiveWindow()) {
+    if (auto* edit = qobject_cast<QLineEdit*>(left); edit && left != focusWidget() && !isActiveWindow()) {
         edit->deselect();
     }
     if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();

@@ -32,8 +32,8 @@ void ShowQMessageBox(const MessageBoxRequest& request) {
     // Without a window manager nothing would take the activation back from a closed box, and the
     // window would sit there taking no keys.
     const QPointer<QWidget> previouslyActive = WindowInUse(request);
-    QMessageBox box(QMessageBox::Critical, ToQString(request.Caption), ToQString(request.Text),
-                    QMessageBox::Ok, request.Owner);
+    QMessageBox box(QMessageBox::Critical, ToQString(request.Caption), ToQString(request.Text), QMessageBox::Ok,
+                    request.Owner);
     box.setWindowModality(request.ApplicationModal ? Qt::ApplicationModal : Qt::NonModal);
     box.setDefaultButton(QMessageBox::Ok);
     // The box takes the keyboard as it opens, so one Return closes it. A window manager would

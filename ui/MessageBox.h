@@ -24,7 +24,7 @@ struct MessageBoxRequest {
     std::string Text;
     MessageIcon Icon = MessageIcon::Stop;
     MessageButtons Buttons = MessageButtons::Ok;
-    QWidget* Owner = nullptr;     // the window the box stands over; none for a free-standing box
+    QWidget* Owner = nullptr;      // the window the box stands over; none for a free-standing box
     bool ApplicationModal = true;  // no window of the program takes input while it is open
     bool Foreground = false;       // raised and activated above every other window
 };

@@ -65,8 +65,6 @@ void TPaintBox::BeginDrawing(QPainter& painter) {
     Canvas.Brush.Color = color_;
 }
 
-void TPaintBox::EndDrawing() {
-    Canvas.EndPaint();
-}
+void TPaintBox::EndDrawing() { Canvas.EndPaint(); }
 
 }  // namespace ui

@@ -45,8 +45,7 @@ std::string FaultOutcome(const std::exception_ptr& fault) {
 // The outcome of a paint in a form that two paints can be compared by.
 std::vector<std::string> Outcome(const HeldBack& held) {
     std::vector<std::string> outcome;
-    for (const MessageBoxRequest& box : held.boxes)
-        outcome.push_back("box " + box.Caption + "\n" + box.Text);
+    for (const MessageBoxRequest& box : held.boxes) outcome.push_back("box " + box.Caption + "\n" + box.Text);
     if (held.fault) outcome.push_back("fault " + FaultOutcome(held.fault));
     return outcome;
 }
@@ -101,8 +100,7 @@ void PaintGuard::Run(const std::function<std::exception_ptr()>& paint) noexcept 
     if (repetition || (held.boxes.empty() && !held.fault)) return;
 
     try {
-        for (MessageBoxRequest& box : held.boxes)
-            pending.push_back({false, std::move(box), nullptr});
+        for (MessageBoxRequest& box : held.boxes) pending.push_back({false, std::move(box), nullptr});
         if (held.fault) pending.push_back({true, {}, held.fault});
         if (QCoreApplication::instance() == nullptr) {
             ShowPending();

@@ -79,8 +79,8 @@ std::size_t CaptionOf(const filter::OutputDescription& output, const std::array<
 
 }  // namespace
 
-void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
-                                const std::array<ui::TLabel*, 15>& labels, ui::TPaintBox& plot) {
+void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits, const std::array<ui::TLabel*, 15>& labels,
+                                ui::TPaintBox& plot) {
     std::array<std::string, 15> captions;
     for (std::size_t i = 0; i < labels.size(); ++i) captions[i] = labels[i]->Caption();
     for (std::size_t i = 0; i < InputMeanings.size(); ++i)
@@ -103,9 +103,9 @@ std::string PlotDescription() {
     } catch (const filter::Exception&) {
         level = "not defined";
     }
-    return "Magnitude response in dB from " + SpokenFrequency(filter::PlotFrequency(filter::PlotFirstColumn)) +
-           " to " + SpokenFrequency(filter::PlotFrequency(filter::PlotLastColumn)) +
-           ". Level at the centre frequency " + SpokenNumber(fc) + " Hz: " + level + ".";
+    return "Magnitude response in dB from " + SpokenFrequency(filter::PlotFrequency(filter::PlotFirstColumn)) + " to " +
+           SpokenFrequency(filter::PlotFrequency(filter::PlotLastColumn)) + ". Level at the centre frequency " +
+           SpokenNumber(fc) + " Hz: " + level + ".";
 }
 
 void DescribePlotForAccessibility(ui::TPaintBox& plot) {

@@ -16,8 +16,8 @@ namespace window {
 
 // Names and describes the 21 fields (Edit1 to Edit21) after their captions (Label1 to Label15)
 // and names the plot; run once the controls exist.
-void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits,
-                                const std::array<ui::TLabel*, 15>& labels, ui::TPaintBox& plot);
+void NameFieldsForAccessibility(const std::array<ui::TEdit*, 21>& edits, const std::array<ui::TLabel*, 15>& labels,
+                                ui::TPaintBox& plot);
 
 // The plot's description for the design now in the FilterState, for instance "Magnitude response
 // in dB from 9 Hz to 126 kHz. Level at the centre frequency 200 Hz: 4 dB.". Reports of the

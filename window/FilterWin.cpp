@@ -142,8 +142,8 @@ TForm1::TForm1(ui::TApplication* Owner) : ui::TForm(Owner) {
 
     LoadFormDescription(FormDescription);
     NameFieldsForAccessibility(EditsOf(*this),
-                               {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8,
-                                Label9, Label10, Label11, Label12, Label13, Label14, Label15},
+                               {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10,
+                                Label11, Label12, Label13, Label14, Label15},
                                *Bode);
     RecalcFilter(nullptr);
 }
@@ -161,8 +161,6 @@ void TForm1::RecalcFilter(ui::TObject*) {
     DescribePlotForAccessibility(*Bode);
 }
 
-void TForm1::BodePaint(ui::TObject*) {
-    DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height(), plotBackground_);
-}
+void TForm1::BodePaint(ui::TObject*) { DrawResponsePlot(Bode->Canvas, Bode->width(), Bode->height(), plotBackground_); }
 
 }  // namespace window

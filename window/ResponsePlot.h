@@ -4,7 +4,7 @@
 namespace ui {
 class TCanvas;
 class TCanvasLayer;
-}
+}  // namespace ui
 
 namespace window {
 

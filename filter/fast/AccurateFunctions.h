@@ -137,7 +137,7 @@ template <class T>
     // The part of rl is -sin(rh) rl = -rh rl + rh^3 rl / 6: rl reaches 2^-43 for |x| near
     // SinCosHigh, so the cubic part (up to 2^-66) is kept.
     const T uLo = (-0.5 * square.lo - rh * rl * Fma(s2, -1.0 / 6, 1)) +
-                       s2 * s2 * Fma(s2, Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720), 1.0 / 24);
+                  s2 * s2 * Fma(s2, Fma(s2, Fma(s2, -1.0 / 3628800, 1.0 / 40320), -1.0 / 720), 1.0 / 24);
 
     const auto& a = SinCosEntryAt(k);
 
@@ -148,18 +148,18 @@ template <class T>
     const HiLo<T> s1 = FastTwoSum(a.sinHi, cosAR.hi);
     const HiLo<T> s3 = FastTwoSum(s1.hi, sinAU.hi);
     // The small terms summed as a tree, the ones known last added last: only latency is at stake.
-    const T sinLo = (((cosAR.lo + sinAU.lo) + (a.sinLo + a.cosLo * rh)) +
-                          ((a.cosHi * sinRLo + a.sinHi * uLo) + a.sinLo * uHi)) +
-                         (s1.lo + s3.lo);
+    const T sinLo =
+        (((cosAR.lo + sinAU.lo) + (a.sinLo + a.cosLo * rh)) + ((a.cosHi * sinRLo + a.sinHi * uLo) + a.sinLo * uHi)) +
+        (s1.lo + s3.lo);
     const HiLo<T> sinValue = FastTwoSum(s3.hi, sinLo);
 
     const HiLo<T> sinAR = TwoProduct(a.sinHi, rh);
     const HiLo<T> cosAU = TwoProduct(a.cosHi, uHi);
     const HiLo<T> c1 = FastTwoSum(a.cosHi, -sinAR.hi);
     const HiLo<T> c3 = FastTwoSum(c1.hi, cosAU.hi);
-    const T cosLo = (((cosAU.lo - sinAR.lo) + (a.cosLo - a.sinLo * rh)) +
-                          ((a.cosHi * uLo - a.sinHi * sinRLo) + a.cosLo * uHi)) +
-                         (c1.lo + c3.lo);
+    const T cosLo =
+        (((cosAU.lo - sinAR.lo) + (a.cosLo - a.sinLo * rh)) + ((a.cosHi * uLo - a.sinHi * sinRLo) + a.cosLo * uHi)) +
+        (c1.lo + c3.lo);
     const HiLo<T> cosValue = FastTwoSum(c3.hi, cosLo);
 
     return InQuadrant(k, sinValue, cosValue);
@@ -273,8 +273,8 @@ FILTER_WITH_FMA inline bool PreciseSinCos(double x, SinCos& value, SinCosErrors&
     const double s2 = square.hi;
     const DoubleDouble cube0 = TwoProduct(s2, rh);
     const DoubleDouble sixth = DividedBy({cube0.hi, cube0.lo + square.lo * rh}, 6);
-    const double sinTail = rh * s2 * s2 * Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120) +
-                           rl * s2 * Fma(s2, 1.0 / 24, -0.5);
+    const double sinTail =
+        rh * s2 * s2 * Fma(s2, Fma(s2, 1.0 / 362880, -1.0 / 5040), 1.0 / 120) + rl * s2 * Fma(s2, 1.0 / 24, -0.5);
     const DoubleDouble sin1 = FastTwoSum(rh, -sixth.hi);
     const DoubleDouble sinR = FastTwoSum(sin1.hi, sin1.lo + ((rl - sixth.lo) + sinTail));
 
@@ -344,8 +344,8 @@ FILTER_WITH_FMA inline DoubleDouble AccurateExp10(double y) {
     const DoubleDouble p2 = TwoProduct(power.hi, halfSquare);
     const DoubleDouble s1 = TwoSum(power.hi, p1.hi);
     const DoubleDouble s2 = TwoSum(s1.hi, p2.hi);
-    const double lo = ((p1.lo + p2.lo) + (power.lo + (power.lo * (w.hi + halfSquare) + power.hi * expLo))) +
-                      (s1.lo + s2.lo);
+    const double lo =
+        ((p1.lo + p2.lo) + (power.lo + (power.lo * (w.hi + halfSquare) + power.hi * expLo))) + (s1.lo + s2.lo);
     const DoubleDouble value = FastTwoSum(s2.hi, lo);
 
     const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + (index >> 6)) << 52);
@@ -408,8 +408,8 @@ template <class T>
     const HiLo<T> s1 = FastTwoSum(octaves.hi, c.decibelsHi);
     const HiLo<T> s2 = FastTwoSum(s1.hi, nepers.hi);
     const T lo = (((octaves.lo + e * tables::DecibelsPerOctave.lo) + (c.decibelsLo + nepers.lo)) +
-                       (tables::DecibelsPerNeper.hi * log1pLo + tables::DecibelsPerNeper.lo * leading.hi)) +
-                      (s1.lo + s2.lo);
+                  (tables::DecibelsPerNeper.hi * log1pLo + tables::DecibelsPerNeper.lo * leading.hi)) +
+                 (s1.lo + s2.lo);
     return {s2.hi, lo};
 }
 

@@ -118,16 +118,16 @@ FILTER_WITH_FMA inline HiLo<T> TwoProduct(T a, T b) {
 }
 
 template <class T>
-FILTER_WITH_FMA inline HiLo<T> Negated(HiLo<T> x) { return {-x.hi, -x.lo}; }
+FILTER_WITH_FMA inline HiLo<T> Negated(HiLo<T> x) {
+    return {-x.hi, -x.lo};
+}
 
 // The lane operations of Lanes.h for one double, so that a step written once serves both.
 inline double Abs(double x) { return std::fabs(x); }
 inline double Select(bool m, double a, double b) { return m ? a : b; }
 
 // 2^e for a normal x with 2^e <= |x| < 2^(e+1): x with its sign and fraction cleared.
-inline double Binade(double x) {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000u);
-}
+inline double Binade(double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000u); }
 
 // Ziv's rounding test. Stores into `rounded` the double that every real within `margin` of x
 // rounds to, when there is one: rounding is monotonic, so when both ends of the interval round
@@ -225,8 +225,8 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
         const int shift = (gExponent == 0 ? 1 : gExponent) - hiExponent + 12;  // g = gSignificand 2^shift units
         if (shift < -52 || shift > 14) return false;
         if (shift < 0 && (gSignificand & ((std::uint64_t{1} << -shift) - 1)) != 0) return false;
-        const wide::UInt128 gUnits = shift >= 0 ? wide::ShiftLeft({0, gSignificand}, shift)
-                                                : wide::UInt128{0, gSignificand >> -shift};
+        const wide::UInt128 gUnits =
+            shift >= 0 ? wide::ShiftLeft({0, gSignificand}, shift) : wide::UInt128{0, gSignificand >> -shift};
         if ((gBits >> 63) == (hiBits >> 63)) {
             units = units + gUnits;
         } else if (gUnits <= units) {
@@ -236,7 +236,7 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
         }
     }
     int exponent = hiExponent - 1023;  // of the top bit, for units in [2^64, 2^65)
-    if (units.hi >= 2) {  // at least 2^65
+    if (units.hi >= 2) {               // at least 2^65
         if ((units.lo & 3) != 0) return false;
         units = wide::ShiftRightJam(units, 2);  // exact: the bits shifted out are zero
         exponent += 1;
@@ -249,7 +249,8 @@ inline bool PackExtended(double hi, double g, ExtendedBits& packed) {
         return false;
     }
     packed.significand = units.lo;
-    packed.signExponent = static_cast<std::uint16_t>(((hiBits >> 63) << 15) | static_cast<unsigned>(exponent + ExtendedBits::Bias));
+    packed.signExponent =
+        static_cast<std::uint16_t>(((hiBits >> 63) << 15) | static_cast<unsigned>(exponent + ExtendedBits::Bias));
     return true;
 }
 

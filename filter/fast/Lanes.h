@@ -182,7 +182,8 @@ struct AvxLanes {
         const __m128i twoTo52 = _mm_set1_epi64x(0x4330000000000000);
         const __m128i low = _mm_or_si128(_mm_srli_epi64(_mm256_castsi256_si128(bits), 52), twoTo52);
         const __m128i high = _mm_or_si128(_mm_srli_epi64(_mm256_extractf128_si256(bits, 1), 52), twoTo52);
-        const __m256d biased = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_castsi128_pd(low)), _mm_castsi128_pd(high), 1);
+        const __m256d biased =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_castsi128_pd(low)), _mm_castsi128_pd(high), 1);
         return _mm256_sub_pd(biased, _mm256_set1_pd(0x1p52));
     }
     FILTER_WITH_FMA friend Mask operator==(AvxLanes a, AvxLanes b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
@@ -265,8 +266,12 @@ struct PairedLanes {
     FILTER_WITH_FMA friend Mask operator>=(PairedLanes a, PairedLanes b) {
         return {a.first >= b.first, a.second >= b.second};
     }
-    FILTER_WITH_FMA friend Mask operator>(PairedLanes a, PairedLanes b) { return {a.first > b.first, a.second > b.second}; }
-    FILTER_WITH_FMA friend Mask operator<(PairedLanes a, PairedLanes b) { return {a.first < b.first, a.second < b.second}; }
+    FILTER_WITH_FMA friend Mask operator>(PairedLanes a, PairedLanes b) {
+        return {a.first > b.first, a.second > b.second};
+    }
+    FILTER_WITH_FMA friend Mask operator<(PairedLanes a, PairedLanes b) {
+        return {a.first < b.first, a.second < b.second};
+    }
     FILTER_WITH_FMA friend PairedLanes Select(Mask m, PairedLanes a, PairedLanes b) {
         return {Select(m.first, a.first, b.first), Select(m.second, a.second, b.second)};
     }
@@ -301,8 +306,7 @@ FILTER_WITH_FMA inline L FromLanes(const std::array<double, L::Count>& lanes) {
 // k is a whole number below 2^18 in magnitude in every lane the caller uses; the others are made
 // 0 first, so that no conversion sees a NaN or a huge value.
 template <class L>
-    requires(!InRegisterSteps<L>)
-FILTER_WITH_FMA inline tables::SinCosEntryOf<L> SinCosEntryAt(L k) {
+requires(!InRegisterSteps<L>) FILTER_WITH_FMA inline tables::SinCosEntryOf<L> SinCosEntryAt(L k) {
     const std::array<double, L::Count> ks = LanesOf(k);
     std::array<double, L::Count> sinHi, sinLo, cosHi, cosLo;
     for (std::size_t i = 0; i < ks.size(); ++i) {
@@ -316,8 +320,7 @@ FILTER_WITH_FMA inline tables::SinCosEntryOf<L> SinCosEntryAt(L k) {
 }
 
 template <class L>
-    requires(!InRegisterSteps<L>)
-FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cosValue) {
+requires(!InRegisterSteps<L>) FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cosValue) {
     const std::array<double, L::Count> ks = LanesOf(k);
     std::array<double, L::Count> swap, negateSin, negateCos;
     for (std::size_t i = 0; i < ks.size(); ++i) {
@@ -339,8 +342,7 @@ FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cos
 
 // m positive and normal in every lane the caller uses; the others are made 1 first.
 template <class L>
-    requires(!InRegisterSteps<L>)
-FILTER_WITH_FMA inline DecibelsReductionOf<L> ReduceForDecibels(L m) {
+requires(!InRegisterSteps<L>) FILTER_WITH_FMA inline DecibelsReductionOf<L> ReduceForDecibels(L m) {
     const std::array<double, L::Count> ms = LanesOf(m);
     std::array<double, L::Count> e, d, inverseHi, inverseLo, decibelsHi, decibelsLo;
     for (std::size_t i = 0; i < ms.size(); ++i) {
@@ -352,7 +354,8 @@ FILTER_WITH_FMA inline DecibelsReductionOf<L> ReduceForDecibels(L m) {
         decibelsHi[i] = r.c.decibelsHi;
         decibelsLo[i] = r.c.decibelsLo;
     }
-    return {FromLanes<L>(e), FromLanes<L>(d),
+    return {FromLanes<L>(e),
+            FromLanes<L>(d),
             {FromLanes<L>(inverseHi), FromLanes<L>(inverseLo), FromLanes<L>(decibelsHi), FromLanes<L>(decibelsLo)}};
 }
 
@@ -399,15 +402,13 @@ FILTER_WITH_FMA inline L OctantGroup(L k) {
 }
 
 template <class L>
-    requires InRegisterSteps<L>
-FILTER_WITH_FMA inline tables::SinCosEntryOf<L> SinCosEntryAt(L k) {
+requires InRegisterSteps<L> FILTER_WITH_FMA inline tables::SinCosEntryOf<L> SinCosEntryAt(L k) {
     const std::array<L, 4> e = TableEntries(tables::SinCosTable, k - OctantGroup(k) * L(64));
     return {e[0], e[1], e[2], e[3]};
 }
 
 template <class L>
-    requires InRegisterSteps<L>
-FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cosValue) {
+requires InRegisterSteps<L> FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cosValue) {
     const L q = OctantGroup(k);
     const L quadrant = q - L(4) * Floor(q * L(0.25));
     const auto one = quadrant == L(1);
@@ -427,8 +428,7 @@ FILTER_WITH_FMA inline SinCosOf<L> InQuadrant(L k, HiLo<L> sinValue, HiLo<L> cos
 // number nearest to 128 (x - 1) with halves rounded up, is floor(128 (x - 1) + 1/2), every step of
 // which is exact for x within [1/2, 2].
 template <class L>
-    requires InRegisterSteps<L>
-FILTER_WITH_FMA inline DecibelsReductionOf<L> ReduceForDecibels(L m) {
+requires InRegisterSteps<L> FILTER_WITH_FMA inline DecibelsReductionOf<L> ReduceForDecibels(L m) {
     constexpr double Sqrt2WithUnitExponent = 0x1.6A09E667F3BCDp0;
     const L x1 = WithUnitExponent(m);
     const auto halved = x1 > L(Sqrt2WithUnitExponent);

@@ -40,7 +40,7 @@ namespace {
 // lane values stay in registers on the common path, and no 256-bit value crosses a call.
 template <class L, std::size_t Out, class Stage>
 [[gnu::noinline, gnu::cold]] FILTER_WITH_FMA unsigned PatchStage(unsigned lanes, std::array<L, Out>& values,
-                                                                  const Stage& stage) {
+                                                                 const Stage& stage) {
     std::array<std::array<double, L::Count>, Out> v;
     for (std::size_t k = 0; k < Out; ++k) v[k] = LanesOf(values[k]);
     unsigned dropped = 0;
@@ -138,8 +138,8 @@ FILTER_FAST L SumOfProducts(L x1, L y1, L x2, L y2, double sign, typename L::Mas
 template <class L>
 FILTER_FAST L Quotient(L x, L y, L inverse, typename L::Mask& passed) {
     const L q = x / y;
-    const auto tested = (Abs(x) >= L(LowestExact)) & (Abs(q) >= L(LowestSettledQuotient)) &
-                        HarmlessLoose(q, Fma(-q, y, x) * inverse);
+    const auto tested =
+        (Abs(x) >= L(LowestExact)) & (Abs(q) >= L(LowestSettledQuotient)) & HarmlessLoose(q, Fma(-q, y, x) * inverse);
     passed = passed & (tested | (x == L(0)));
     return q;
 }
@@ -196,7 +196,7 @@ FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* freque
     const L lo = (Fma(-q, fs, p.hi) + p.lo) * L(1 / s.Fs);
     L theta = q + lo;
     SettleStage<L>((Abs(p.hi) >= L(LowestExact)) & RoundsUniquely<L>({q, lo}, Abs(q) * L(AngleError)), live,
-                        [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredAngle(f[i], s.Fs)}; }; }, theta);
+                   [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredAngle(f[i], s.Fs)}; }; }, theta);
     const L magnitude = Abs(theta);
     live = live & (magnitude >= L(SinCosLow)) & (magnitude < L(SinCosHigh));
 
@@ -206,63 +206,79 @@ FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* freque
     ComplexOf<L> z1 = {Trigonometric(first.cos, SinCosError, passed), Trigonometric(first.sin, SinCosError, passed)};
     ComplexOf<L> z2 = {Trigonometric(second.cos, DoubleAngleError, passed),
                        Trigonometric(second.sin, DoubleAngleError, passed)};
-    SettleStage<L>(passed, live,
-                        [&] { return [=](int i) FILTER_WITH_FMA {
-                            const double angle = theta[i];
-                            return std::array{
-                                StoredTrigonometric(Lane(first.cos, i), SinCosError, ExtendedCos, angle),
-                                StoredTrigonometric(Lane(first.sin, i), SinCosError, ExtendedSin, angle),
-                                StoredTrigonometric(Lane(second.cos, i), DoubleAngleError, ExtendedCos, 2 * angle),
-                                StoredTrigonometric(Lane(second.sin, i), DoubleAngleError, ExtendedSin, 2 * angle)};
-                        }; },
-                        z1.re, z1.im, z2.re, z2.im);
+    SettleStage<L>(
+        passed, live,
+        [&] {
+            return [=](int i) FILTER_WITH_FMA {
+                const double angle = theta[i];
+                return std::array{StoredTrigonometric(Lane(first.cos, i), SinCosError, ExtendedCos, angle),
+                                  StoredTrigonometric(Lane(first.sin, i), SinCosError, ExtendedSin, angle),
+                                  StoredTrigonometric(Lane(second.cos, i), DoubleAngleError, ExtendedCos, 2 * angle),
+                                  StoredTrigonometric(Lane(second.sin, i), DoubleAngleError, ExtendedSin, 2 * angle)};
+            };
+        },
+        z1.re, z1.im, z2.re, z2.im);
 
     passed = all;
     ComplexOf<L> D = Polynomial(s.a0, s.a1, s.a2, z1, z2, passed);
     ComplexOf<L> N = Polynomial(s.b0, s.b1, s.b2, z1, z2, passed);
-    SettleStage<L>(passed, live,
-                        [&] { return [=](int i) FILTER_WITH_FMA {
-                            const Complex w1 = {z1.re[i], z1.im[i]}, w2 = {z2.re[i], z2.im[i]};
-                            const Complex d = FastPolynomial(s.a0, s.a1, s.a2, w1, w2);
-                            const Complex n = FastPolynomial(s.b0, s.b1, s.b2, w1, w2);
-                            return std::array{d.re, d.im, n.re, n.im};
-                        }; },
-                        D.re, D.im, N.re, N.im);
+    SettleStage<L>(
+        passed, live,
+        [&] {
+            return [=](int i) FILTER_WITH_FMA {
+                const Complex w1 = {z1.re[i], z1.im[i]}, w2 = {z2.re[i], z2.im[i]};
+                const Complex d = FastPolynomial(s.a0, s.a1, s.a2, w1, w2);
+                const Complex n = FastPolynomial(s.b0, s.b1, s.b2, w1, w2);
+                return std::array{d.re, d.im, n.re, n.im};
+            };
+        },
+        D.re, D.im, N.re, N.im);
 
     passed = all;
     L n = SumOfProducts<false>(D.re, D.re, D.im, D.im, 1, passed);
     L pRe = SumOfProducts<true>(N.re, D.re, N.im, -D.im, -1, passed);
     L pIm = SumOfProducts<true>(N.im, D.re, N.re, -D.im, 1, passed);
-    SettleStage<L>(passed, live,
-                        [&] { return [=](int i) FILTER_WITH_FMA {
-                            return std::array{StoredSumOfProducts(D.re[i], D.re[i], D.im[i], D.im[i]),
-                                              StoredDifferenceOfProducts(N.re[i], D.re[i], N.im[i], -D.im[i]),
-                                              StoredSumOfProducts(N.im[i], D.re[i], N.re[i], -D.im[i])};
-                        }; },
-                        n, pRe, pIm);
+    SettleStage<L>(
+        passed, live,
+        [&] {
+            return [=](int i) FILTER_WITH_FMA {
+                return std::array{StoredSumOfProducts(D.re[i], D.re[i], D.im[i], D.im[i]),
+                                  StoredDifferenceOfProducts(N.re[i], D.re[i], N.im[i], -D.im[i]),
+                                  StoredSumOfProducts(N.im[i], D.re[i], N.re[i], -D.im[i])};
+            };
+        },
+        n, pRe, pIm);
     live = live & (Abs(n) > L(0));  // the extended quotient faults
 
     passed = all;
     const L inverse = L(1) / n;
     ComplexOf<L> H = {Quotient(pRe, n, inverse, passed), Quotient(pIm, n, inverse, passed)};
-    SettleStage<L>(passed, live,
-                        [&] { return [=](int i) FILTER_WITH_FMA {
-                            return std::array{StoredQuotient(pRe[i], n[i], 1 / n[i]),
-                                              StoredQuotient(pIm[i], n[i], 1 / n[i])};
-                        }; },
-                        H.re, H.im);
+    SettleStage<L>(
+        passed, live,
+        [&] {
+            return [=](int i) FILTER_WITH_FMA {
+                return std::array{StoredQuotient(pRe[i], n[i], 1 / n[i]), StoredQuotient(pIm[i], n[i], 1 / n[i])};
+            };
+        },
+        H.re, H.im);
 
     passed = all;
     L sumOfSquares = SumOfProducts<false>(H.re, H.re, H.im, H.im, 1, passed);
-    SettleStage<L>(passed, live,
-                        [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredSumOfProducts(H.re[i], H.re[i], H.im[i], H.im[i])}; }; },
-                        sumOfSquares);
+    SettleStage<L>(
+        passed, live,
+        [&] {
+            return [=](int i)
+                       FILTER_WITH_FMA { return std::array{StoredSumOfProducts(H.re[i], H.re[i], H.im[i], H.im[i])}; };
+        },
+        sumOfSquares);
     // A zero sum of squares reports in the level, one beyond the doubles faults.
     live = live & (sumOfSquares > L(0)) & (sumOfSquares < L(std::numeric_limits<double>::infinity()));
 
     passed = all;
     L m = SquareRoot(Select(live, sumOfSquares, L(1.0)), passed);
-    SettleStage<L>(passed, live, [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredSqrt(sumOfSquares[i])}; }; }, m);
+    SettleStage<L>(
+        passed, live, [&] { return [=](int i) FILTER_WITH_FMA { return std::array{StoredSqrt(sumOfSquares[i])}; }; },
+        m);
 
     // log10 of exactly 1 is +0; otherwise FastDecibels.
     const Mask one = m == L(1);
@@ -272,8 +288,9 @@ FILTER_WITH_FMA unsigned SettleLanes(const FilterValues& s, const double* freque
     L stored;
     const Mask settled = RoundsUniquelyThroughExtended<L>(v, margin, stored);
     L decibels = Select(one, L(0.0), stored);
-    SettleStage<L>(one | settled, live,
-                        [&] { return [=](int i) FILTER_WITH_FMA { return std::array{ExtendedDecibels(m[i])}; }; }, decibels);
+    SettleStage<L>(
+        one | settled, live, [&] { return [=](int i) FILTER_WITH_FMA { return std::array{ExtendedDecibels(m[i])}; }; },
+        decibels);
     decibels.Store(results);
     return live.Bits();
 }
@@ -306,8 +323,8 @@ LaneKernelChoice ChosenLaneKernel() { return KernelFor(chosenKernel); }
 
 bool LanesApply(const FilterValues& s) {
     const auto finite = [](double x) { return std::isfinite(x); };
-    return finite(s.Fs) && s.Fs > 0 && finite(s.a0) && finite(s.a1) && finite(s.a2) && finite(s.b0) &&
-           finite(s.b1) && finite(s.b2);
+    return finite(s.Fs) && s.Fs > 0 && finite(s.a0) && finite(s.a1) && finite(s.a2) && finite(s.b0) && finite(s.b1) &&
+           finite(s.b2);
 }
 
 }  // namespace filter::dd

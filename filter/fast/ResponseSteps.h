@@ -88,8 +88,7 @@ FILTER_FAST double StoredSum(double x, double y) {
 FILTER_FAST double StoredQuotient(double x, double y, double inverse) {
     const double q = x / y;
     if (std::fabs(x) >= LowestExact && std::fabs(q) >= LowestSettledQuotient &&
-        dd::DoubleRoundingIsHarmlessLoose(q, dd::Fma(-q, y, x) * inverse))
-        [[likely]]
+        dd::DoubleRoundingIsHarmlessLoose(q, dd::Fma(-q, y, x) * inverse)) [[likely]]
         return q;
     if (x == 0) return q;  // an exact zero
     return ExtendedQuotient(x, y);
@@ -127,8 +126,7 @@ FILTER_FAST T CancellingSum(T sumHi, HiLo<T> a, HiLo<T> b) {
 // holds to about 2^-104. Products that cancel are summed exactly as the extended step does
 // (CancellingSum). Gives false when that does not settle the double. Products that are zero
 // or tiny are left to the extended evaluation.
-FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, double sign,
-                                   double& stored) {
+FILTER_FAST bool FastSumOfProducts(double x1, double y1, double x2, double y2, double sign, double& stored) {
     const DoubleDouble a = dd::TwoProduct(x1, y1);
     const DoubleDouble b = dd::TwoProduct(sign * x2, y2);
     if (!(std::fabs(a.hi) >= LowestExact && std::fabs(b.hi) >= LowestExact)) return false;
@@ -166,15 +164,13 @@ FILTER_FAST double StoredAngle(double f, double fs) {
     const double q = p.hi / fs;
     const double lo = (dd::Fma(-q, fs, p.hi) + p.lo) * (1 / fs);
     double stored;
-    if (std::fabs(p.hi) >= LowestExact && dd::RoundsUniquely({q, lo}, std::fabs(q) * AngleError, stored))
-        [[likely]]
+    if (std::fabs(p.hi) >= LowestExact && dd::RoundsUniquely({q, lo}, std::fabs(q) * AngleError, stored)) [[likely]]
         return stored;
     return ExtendedAngle(f, fs);
 }
 
 // Store(Cos(angle)) or Store(Sin(angle)) from a value within `error` of it.
-FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double),
-                                       double angle) {
+FILTER_FAST double StoredTrigonometric(DoubleDouble value, double error, double (*extended)(double), double angle) {
     double stored;
     if (dd::RoundsUniquelyThroughExtended<double>(value, error, stored)) [[likely]]
         return stored;
@@ -210,8 +206,7 @@ FILTER_FAST SinCosOf<T> DoubleAngle(const SinCosOf<T>& a) {
     const HiLo<T> cc = TwoProduct(a.cos.hi, a.cos.hi);
     const HiLo<T> ss = TwoProduct(a.sin.hi, a.sin.hi);
     const HiLo<T> difference = TwoSum(cc.hi, -ss.hi);
-    const T cosLo =
-        difference.lo + cc.lo - ss.lo + 2 * (a.cos.hi * a.cos.lo) - 2 * (a.sin.hi * a.sin.lo);
+    const T cosLo = difference.lo + cc.lo - ss.lo + 2 * (a.cos.hi * a.cos.lo) - 2 * (a.sin.hi * a.sin.lo);
     const HiLo<T> sc = TwoProduct(a.sin.hi, a.cos.hi);
     const T sinLo = sc.lo + a.sin.hi * a.cos.lo + a.sin.lo * a.cos.hi;
     return {FastTwoSum(2 * sc.hi, 2 * sinLo), TwoSum(difference.hi, cosLo)};

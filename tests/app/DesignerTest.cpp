@@ -34,7 +34,7 @@ namespace {
 using app_test::DuringNextRun;
 using app_test::StepsRan;
 
-constexpr const char* Title = "Apptests";           // from the test executable AppTests.run
+constexpr const char* Title = "Apptests";  // from the test executable AppTests.run
 constexpr const char* FileName = "AppTests.run";
 
 bool AnyWindowVisible() {
@@ -141,9 +141,7 @@ TEST(DesignerStart, ClosingTheWindowEndsTheProgramWithExitCode0) {
 // A form whose construction faults, as the designer's would with other default inputs.
 class FaultingForm : public ui::TForm {
 public:
-    explicit FaultingForm(ui::TApplication* owner) : ui::TForm(owner) {
-        throw filter::EOverflow();
-    }
+    explicit FaultingForm(ui::TApplication* owner) : ui::TForm(owner) { throw filter::EOverflow(); }
 };
 
 TEST(DesignerStart, AFaultDuringStartUpShowsItsBoxWithNoWindowAndEnds) {
@@ -293,9 +291,9 @@ TEST(DesignerRealBoxes, TheReportAndTheFaultAppearAndAreDismissed) {
             if (!box || !box->isVisible()) return;
             if (QApplication::activeWindow() != box && ++ticksShown < 50) return;
             ticksShown = 0;
-            seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                            box->icon(), box->standardButtons(), box->windowModality(),
-                            box->parentWidget(), QApplication::activeWindow() == box});
+            seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
+                            box->standardButtons(), box->windowModality(), box->parentWidget(),
+                            QApplication::activeWindow() == box});
             box->button(QMessageBox::Ok)->click();
         });
         dismisser.start(20);

@@ -20,8 +20,8 @@ namespace {
 
 // The pixels of one built-in image as an image of their own.
 QImage BuiltInImage(const app::IconImage& builtIn) {
-    return QImage(reinterpret_cast<const uchar*>(builtIn.Pixels), builtIn.Size, builtIn.Size,
-                  builtIn.Size * 4, QImage::Format_ARGB32_Premultiplied);
+    return QImage(reinterpret_cast<const uchar*>(builtIn.Pixels), builtIn.Size, builtIn.Size, builtIn.Size * 4,
+                  QImage::Format_ARGB32_Premultiplied);
 }
 
 // How many pixels of two images of one size differ.

@@ -126,16 +126,16 @@ std::string Repeated(std::string_view text, int times) {
 // Hostile lines among good ones: each unusable one is skipped with its message, a fault is a line
 // of its own, and the good lines around them come out as if alone.
 TEST(RunBatch, HostileLinesAmongGoodOnes) {
-    const std::string input = std::string("4\t200\t200\t96000\n") +  // 1
-                              "\n" +                                 // 2 empty
-                              "4\n" +                                // 3 one field
-                              "4,200,200,96000,5\n" +                // 4 five fields
-                              std::string(100, '9') + "\n" +         // 5 longer than the limit of 64
-                              "+INF,200,200,96000\n" +               // 6 faults
+    const std::string input = std::string("4\t200\t200\t96000\n") +                // 1
+                              "\n" +                                               // 2 empty
+                              "4\n" +                                              // 3 one field
+                              "4,200,200,96000,5\n" +                              // 4 five fields
+                              std::string(100, '9') + "\n" +                       // 5 longer than the limit of 64
+                              "+INF,200,200,96000\n" +                             // 6 faults
                               std::string("\xff\x00\x01,200,200,96000\r\n", 19) +  // 7 binary bytes
-                              "4\r5,200,200,96000\n" +              // 8 a carriage return inside
-                              "a\\b,200,200,96000\n" +              // 9 a backslash
-                              "4,200,200,96000";                     // 10, without a line feed
+                              "4\r5,200,200,96000\n" +                             // 8 a carriage return inside
+                              "a\\b,200,200,96000\n" +                             // 9 a backslash
+                              "4,200,200,96000";                                   // 10, without a line feed
     for (const std::size_t piece : {1u, 7u, 4096u}) {
         SCOPED_TRACE(piece);
         MemorySource source(input, piece);

@@ -61,8 +61,9 @@ TEST(Cli, OneDesignInEachFormat) {
     EXPECT_EQ(t.Run({"--format=tsv", "-6", "1000", "1000", "48000"}), 0);
     EXPECT_EQ(t.err, "");
     EXPECT_TRUE(t.out.starts_with("Q\t1.000000\nGainLin\t0.501187\n")) << t.out;
-    EXPECT_TRUE(t.out.ends_with("\na2.code\t0C4C94\ncodes.fc_db\t-5.999997\ncodes.deviation_db\t0.000138\n"
-                                "codes.pole_radius\t0.883905129\ncodes.stable\ttrue\n"))
+    EXPECT_TRUE(
+        t.out.ends_with("\na2.code\t0C4C94\ncodes.fc_db\t-5.999997\ncodes.deviation_db\t0.000138\n"
+                        "codes.pole_radius\t0.883905129\ncodes.stable\ttrue\n"))
         << t.out;
 
     for (const char* format : {"--format=text", "--format=json", "--format=c"}) {
@@ -167,8 +168,9 @@ TEST(Cli, ResponseAtGivenFrequencies) {
 
     Transcript cut;
     EXPECT_EQ(cut.Run({"--response", "--freq=500,1000,10000", "-6", "1000", "1000", "48000"}), 0);
-    EXPECT_EQ(cut.out, "500.000000\t-2.833989\t-2.833864\n1000.000000\t-6.000000\t-5.999997\n"
-                       "10000.000000\t-0.094919\t-0.094919\n");
+    EXPECT_EQ(cut.out,
+              "500.000000\t-2.833989\t-2.833864\n1000.000000\t-6.000000\t-5.999997\n"
+              "10000.000000\t-0.094919\t-0.094919\n");
 
     // Where the codes have no analysis the third column is empty.
     Transcript overflow;
@@ -238,7 +240,8 @@ TEST(Cli, StrictRefusesWhatTheProcessorWouldNotRunAsDesigned) {
 // In a batch a line that fails --strict counts as failed, and the batch goes on.
 TEST(Cli, StrictBatchGoesOn) {
     Transcript t;
-    EXPECT_EQ(t.Run({"--batch", "--strict"}, "4,200,200,96000\n3,1,10,192000\nGainDb,BW,Fc,Fs\n-6,1000,1000,48000\n"), 1);
+    EXPECT_EQ(t.Run({"--batch", "--strict"}, "4,200,200,96000\n3,1,10,192000\nGainDb,BW,Fc,Fs\n-6,1000,1000,48000\n"),
+              1);
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 5);  // the header and four designs
     EXPECT_EQ(t.err,
               "line 2: strict: codes.stable: false, the pole radius of the codes is 1.000000000\n"
@@ -346,9 +349,7 @@ std::string TemporaryDirectory() {
     return testing::TempDir();
 }
 
-void WriteFile(const std::string& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -357,7 +358,8 @@ std::string ReadFile(const std::string& path) {
 
 std::vector<std::string> Entries(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -372,8 +374,9 @@ TEST(Cli, ResponseAtTheFrequenciesOfAFile) {
 
     Transcript in;
     EXPECT_EQ(in.Run({"--response", "--freq-file", "-", "4", "200", "200", "96000"}, "10\n\n200"), 1);
-    EXPECT_EQ(in.all, "10.000000\t0.016426\t0.016335\nerr: standard input: line 2: empty, expected a frequency; skipped\n"
-                      "200.000000\t4.000000\t3.999904\n");
+    EXPECT_EQ(in.all,
+              "10.000000\t0.016426\t0.016335\nerr: standard input: line 2: empty, expected a frequency; skipped\n"
+              "200.000000\t4.000000\t3.999904\n");
 
     Transcript missing;
     EXPECT_EQ(missing.RunOwned({"--response", "--freq-file=" + dir + "/none", "4", "200", "200", "96000"}), 1);
@@ -393,10 +396,12 @@ TEST(Cli, BatchOfFiles) {
     std::vector<std::string> gains;
     for (const std::string& line : Lines(t.out)) gains.push_back(line.substr(0, line.find('\t')));
     EXPECT_EQ(gains, (std::vector<std::string>{"4", "12", "-6"}));
-    EXPECT_EQ(t.err, a + ": line 1: a header (four words, no numbers); skipped\n"
+    EXPECT_EQ(t.err, a +
+                         ": line 1: a header (four words, no numbers); skipped\n"
                          "standard input: line 1: a header (four words, no numbers); skipped\n"
-                         "biquad-cli: cannot open '" + none + "': No such file or directory\n" +
-                         b + ": line 2: 1 field, expected 4 separated by tabs or commas; skipped\n");
+                         "biquad-cli: cannot open '" +
+                         none + "': No such file or directory\n" + b +
+                         ": line 2: 1 field, expected 4 separated by tabs or commas; skipped\n");
 
     // A header alone fails nothing, also with --strict; the header line of the output stays.
     Transcript header;

@@ -14,14 +14,15 @@ TEST(Strict, WholeNumberTexts) {
         bool whole;
     };
     const Case cases[] = {
-        {"4", true},        {"-6", true},      {"96000", true},    {".5", true},       {"5.", true},
-        {"+.5E1", true},    {"1e-3", true},    {"1E+300", true},   {" 4 ", true},      {"\t200\r", true},
-        {"+INF", true},     {"-INF", true},    {"+NAN", true},     {"-NAN", true},     {"1e400", true},
-        {"", false},        {" ", false},      {"abc", false},     {"4,5", false},     {"1 000", false},
-        {"12abc", false},   {"0x1A", false},   {"1e", false},      {"1e+", false},     {".", false},
-        {"-", false},       {"- 5", false},    {"INF", false},     {"+inf", false},    {"+INFINITY", false},
-        {"+IN", false},     {"1..2", false},   {"1.2.3", false},   {"--5", false},     {"4\n5", false},
-        {std::string_view("4\0", 2), false},
+        {"4", true},      {"-6", true},         {"96000", true}, {".5", true},
+        {"5.", true},     {"+.5E1", true},      {"1e-3", true},  {"1E+300", true},
+        {" 4 ", true},    {"\t200\r", true},    {"+INF", true},  {"-INF", true},
+        {"+NAN", true},   {"-NAN", true},       {"1e400", true}, {"", false},
+        {" ", false},     {"abc", false},       {"4,5", false},  {"1 000", false},
+        {"12abc", false}, {"0x1A", false},      {"1e", false},   {"1e+", false},
+        {".", false},     {"-", false},         {"- 5", false},  {"INF", false},
+        {"+inf", false},  {"+INFINITY", false}, {"+IN", false},  {"1..2", false},
+        {"1.2.3", false}, {"--5", false},       {"4\n5", false}, {std::string_view("4\0", 2), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));

@@ -23,10 +23,20 @@ TEST(CodedSection, CodesReadBackAsTwentyFourBitTwosComplement) {
         std::optional<std::int32_t> n;
     };
     const Case cases[] = {
-        {"000000", 0},          {"000001", 1},         {"100000", 0x100000},          {"7FFFFF", 0x7FFFFF},
-        {"800000", -0x800000},  {"FFFFFF", -1},        {"E035F8", -0x1FCA08},  {"F00000", -0x100000},
-        {"overflow", std::nullopt}, {"e035f8", std::nullopt}, {"E035F", std::nullopt}, {"E035F8 ", std::nullopt},
-        {"", std::nullopt},     {"G00000", std::nullopt},
+        {"000000", 0},
+        {"000001", 1},
+        {"100000", 0x100000},
+        {"7FFFFF", 0x7FFFFF},
+        {"800000", -0x800000},
+        {"FFFFFF", -1},
+        {"E035F8", -0x1FCA08},
+        {"F00000", -0x100000},
+        {"overflow", std::nullopt},
+        {"e035f8", std::nullopt},
+        {"E035F", std::nullopt},
+        {"E035F8 ", std::nullopt},
+        {"", std::nullopt},
+        {"G00000", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code));

@@ -26,8 +26,7 @@ constexpr DesignInputs Cut{"-6", "1000", "1000", "48000"};
 constexpr DesignInputs Overflowing{"40", "24000", "24000", "96000"};
 constexpr DesignInputs Faulting{"+INF", "200", "200", "96000"};
 
-std::string Written(Format format, const DesignInputs& inputs,
-                    formats::CWords words = formats::CWords::SignExtended) {
+std::string Written(Format format, const DesignInputs& inputs, formats::CWords words = formats::CWords::SignExtended) {
     formats::DesignRecord record;
     formats::RecordDesign(inputs, record);
     std::string out;
@@ -281,7 +280,8 @@ const BatchCase TsvLines[] = {
      "\t\t\t\tno code for b0, b2 (overflow)"},
     {"fault", Faulting,
      "+INF\t200\t200\t96000\t1.000000\t+INF\t-0.986995\t+INF\t-0.999914\t+INF\t\t\t\t\t\t\t\t\t\t\t\t"
-     "Invalid floating point operation.\tpow: OVERFLOW error\t\t\t\t\tthe design faulted before all six codes were made"},
+     "Invalid floating point operation.\tpow: OVERFLOW error\t\t\t\t\tthe design faulted before all six codes were "
+     "made"},
 };
 
 // A batch line split before its eleven exact values, which are returned apart.
@@ -390,7 +390,9 @@ TEST(Formats, EveryByteGivesValidJson) {
 // C comment holding them stays one comment.
 TEST(Formats, HostileInputsStayInsideTheirStringAndComment) {
     const std::string binary("4\0\xFF\x01\"}", 6);
-    const DesignInputs hostile{binary, "200\"],\"fault\":\"x", "200 */ int injected; /*", "96000?" "?/\n\\"};
+    const DesignInputs hostile{binary, "200\"],\"fault\":\"x", "200 */ int injected; /*",
+                               "96000?"
+                               "?/\n\\"};
 
     const std::string json = Written(Format::Json, hostile);
     EXPECT_TRUE(json_check::IsValidJson(json)) << json;
@@ -426,10 +428,13 @@ TEST(Formats, TheCodedSectionInEveryFormat) {
         const std::string fc(c.fcDb), deviation(c.deviationDb), radius(c.radius);
         const std::string stable = c.stable ? "true" : "false";
         EXPECT_NE(Written(Format::Text, c.inputs)
-                      .find("Level at fc:  " + std::string(10 - fc.size(), ' ') + fc + " dB\n"
-                            "Deviation:    " + std::string(10 - deviation.size(), ' ') + deviation +
+                      .find("Level at fc:  " + std::string(10 - fc.size(), ' ') + fc +
+                            " dB\n"
+                            "Deviation:    " +
+                            std::string(10 - deviation.size(), ' ') + deviation +
                             " dB, the largest from the design up to Fs/2\n"
-                            "Pole radius:    " + radius + (c.stable ? " (stable)\n" : " (not stable")),
+                            "Pole radius:    " +
+                            radius + (c.stable ? " (stable)\n" : " (not stable")),
                   std::string::npos)
             << Written(Format::Text, c.inputs);
         EXPECT_NE(Written(Format::Tsv, c.inputs)
@@ -440,7 +445,8 @@ TEST(Formats, TheCodedSectionInEveryFormat) {
                       .find(R"("codes":{"fc_db":")" + fc + R"(","deviation_db":")" + deviation +
                             R"(","pole_radius":")" + radius + R"(","stable":)" + stable + R"(},"codes_reason":null,)"),
                   std::string::npos);
-        EXPECT_NE(BatchLine(Format::Tsv, c.inputs).find("\t\t\t" + fc + "\t" + deviation + "\t" + radius + "\t" + stable + "\t\t"),
+        EXPECT_NE(BatchLine(Format::Tsv, c.inputs)
+                      .find("\t\t\t" + fc + "\t" + deviation + "\t" + radius + "\t" + stable + "\t\t"),
                   std::string::npos);
         const std::string fragment = Written(Format::C, c.inputs);
         EXPECT_NE(fragment.find(" * Coded section: level at fc " + fc + " dB, deviation " + deviation +
@@ -467,10 +473,13 @@ TEST(Formats, CFragmentWithRawWords) {
                             "}\n"),
               std::string::npos)
         << fragment;
-    EXPECT_EQ(Written(Format::C, Faulting, formats::CWords::Raw), Written(Format::C, Faulting).replace(
-                  Written(Format::C, Faulting).find(" * Values: int32_t"),
-                  std::string_view(" * Values: int32_t, each code sign-extended (the code E035F8 is -0x1FCA08).").size(),
-                  " * Values: uint32_t, each code as its raw 24-bit word (bit 23 the sign: 0xE035F8 is -0x1FCA08)."));
+    EXPECT_EQ(
+        Written(Format::C, Faulting, formats::CWords::Raw),
+        Written(Format::C, Faulting)
+            .replace(
+                Written(Format::C, Faulting).find(" * Values: int32_t"),
+                std::string_view(" * Values: int32_t, each code sign-extended (the code E035F8 is -0x1FCA08).").size(),
+                " * Values: uint32_t, each code as its raw 24-bit word (bit 23 the sign: 0xE035F8 is -0x1FCA08)."));
 }
 
 // Each exact value reads back as the very double that was stored, as a JSON number and as a batch
@@ -483,8 +492,14 @@ TEST(Formats, ExactValuesReadBackAsTheStoredDoubles) {
         formats::OutputField::B1Text, formats::OutputField::B2Text,      formats::OutputField::A0Text,
         formats::OutputField::A1Text, formats::OutputField::A2Text,
     };
-    const DesignInputs designs[] = {Default, Cut, Overflowing, Faulting, {"6", "5", "20", "96000"},
-                                    {"4", "1e21", "200", "96000"}, {"4", "200", "1e21", "96000"}, {"1e-310", "3", "7", "11"}};
+    const DesignInputs designs[] = {Default,
+                                    Cut,
+                                    Overflowing,
+                                    Faulting,
+                                    {"6", "5", "20", "96000"},
+                                    {"4", "1e21", "200", "96000"},
+                                    {"4", "200", "1e21", "96000"},
+                                    {"1e-310", "3", "7", "11"}};
     for (const DesignInputs& inputs : designs) {
         SCOPED_TRACE(std::string(inputs.GainDb) + " " + std::string(inputs.BW) + " " + std::string(inputs.Fc));
         formats::DesignRecord record;
@@ -531,12 +546,16 @@ TEST(Formats, ExactValuesReadBackAsTheStoredDoubles) {
 // The text format is read on a terminal: an escape sequence, a C1 control or a byte that is not
 // UTF-8 in an input is shown escaped, never sent to the terminal; printable UTF-8 stays as it is.
 TEST(Formats, TheTextFormatShowsControlCharactersEscaped) {
-    const DesignInputs hostile{"4\x1B[2J\x07", "200\\x41", "\xC2\x9B" "31m\xC3\xA9\x7F", std::string_view("\xFF\x00\xE2\x82", 4)};
+    const DesignInputs hostile{"4\x1B[2J\x07", "200\\x41",
+                               "\xC2\x9B"
+                               "31m\xC3\xA9\x7F",
+                               std::string_view("\xFF\x00\xE2\x82", 4)};
     const std::string text = Written(Format::Text, hostile);
-    EXPECT_TRUE(text.starts_with("Gain (dB):    4\\x1B[2J\\x07\n"
-                                 "BW:           200\\\\x41\n"
-                                 "fc:           \\xC2\\x9B31m\xC3\xA9\\x7F\n"
-                                 "Fs:           \\xFF\\x00\\xE2\\x82\n"))
+    EXPECT_TRUE(
+        text.starts_with("Gain (dB):    4\\x1B[2J\\x07\n"
+                         "BW:           200\\\\x41\n"
+                         "fc:           \\xC2\\x9B31m\xC3\xA9\\x7F\n"
+                         "Fs:           \\xFF\\x00\\xE2\\x82\n"))
         << text;
     for (const char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }

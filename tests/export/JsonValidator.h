@@ -33,13 +33,20 @@ private:
     bool Value() {
         if (++depth_ > 64) return false;
         bool ok = false;
-        if (At('{')) ok = Object();
-        else if (At('[')) ok = Array();
-        else if (At('"')) ok = String();
-        else if (At('t')) ok = Literal("true");
-        else if (At('f')) ok = Literal("false");
-        else if (At('n')) ok = Literal("null");
-        else ok = Number();
+        if (At('{'))
+            ok = Object();
+        else if (At('['))
+            ok = Array();
+        else if (At('"'))
+            ok = String();
+        else if (At('t'))
+            ok = Literal("true");
+        else if (At('f'))
+            ok = Literal("false");
+        else if (At('n'))
+            ok = Literal("null");
+        else
+            ok = Number();
         --depth_;
         return ok;
     }
@@ -85,8 +92,10 @@ private:
 
     bool Number() {
         if (At('-')) ++i_;
-        if (At('0')) ++i_;
-        else if (!Digits()) return false;
+        if (At('0'))
+            ++i_;
+        else if (!Digits())
+            return false;
         if (At('.')) {
             ++i_;
             if (!Digits()) return false;
@@ -106,10 +115,14 @@ private:
         const unsigned char b = Byte(i_);
         std::size_t n;
         unsigned cp;
-        if (b >= 0xC0 && b < 0xE0) n = 2, cp = b & 0x1F;
-        else if (b >= 0xE0 && b < 0xF0) n = 3, cp = b & 0x0F;
-        else if (b >= 0xF0 && b < 0xF8) n = 4, cp = b & 0x07;
-        else return false;
+        if (b >= 0xC0 && b < 0xE0)
+            n = 2, cp = b & 0x1F;
+        else if (b >= 0xE0 && b < 0xF0)
+            n = 3, cp = b & 0x0F;
+        else if (b >= 0xF0 && b < 0xF8)
+            n = 4, cp = b & 0x07;
+        else
+            return false;
         if (i_ + n > t_.size()) return false;
         for (std::size_t k = 1; k < n; ++k) {
             if ((Byte(i_ + k) & 0xC0) != 0x80) return false;

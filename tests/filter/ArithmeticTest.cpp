@@ -63,8 +63,8 @@ TEST(ArithmeticFaults, EachConditionRaisesItsClassAndNothingElseFaults) {
         {"store -1e300*1e300", [] { (void)Store(Checked(-1e300) * 1e300); }, Outcome::Overflow},
         {"store 1e-300*1e-300", [] { EXPECT_EQ(Store(Checked(1e-300) * 1e-300), 0.0); }, Outcome::Value},
         {"store infinity", [] { EXPECT_EQ(Store(Checked(Inf)), Inf); }, Outcome::Value},
-        {"extended range holds 1e300*1e300/1e300",
-         [] { EXPECT_EQ(Store(Checked(1e300) * 1e300 / 1e300), 1e300); }, Outcome::Value},
+        {"extended range holds 1e300*1e300/1e300", [] { EXPECT_EQ(Store(Checked(1e300) * 1e300 / 1e300), 1e300); },
+         Outcome::Value},
         // A fault inside an integer conversion leaves the rounding to nearest for what follows.
         {"rounding after a faulting integer conversion",
          [] {
@@ -143,40 +143,39 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         {"pow -1", [] { return Pow(10.0, -1.0); }, is(Extended(1.0) / 10), nullptr},
         // Repeated multiplication, not the correctly rounded power: 10^210 is the one whole power
         // below the overflow where the two differ once stored, by one unit (1e210 is ...bbbp+697).
-        {"pow 210", [] { return Pow(10.0, 210.0); }, is(Extended::FromBits({0xc2abf989935ddc02, 16383 + 697})), nullptr},
-        {"pow 210 stored", [] { return static_cast<Extended>(Store(Pow(10.0, 210.0))); },
-         is(0x1.8557f31326bbcp+697), nullptr},
+        {"pow 210", [] { return Pow(10.0, 210.0); }, is(Extended::FromBits({0xc2abf989935ddc02, 16383 + 697})),
+         nullptr},
+        {"pow 210 stored", [] { return static_cast<Extended>(Store(Pow(10.0, 210.0))); }, is(0x1.8557f31326bbcp+697),
+         nullptr},
         // From 256 on, whole exponents are correctly rounded too (repeated multiplication gives
         // ...e91p+847).
-        {"pow 256", [] { return Pow(10.0, 256.0); }, is(Extended::FromBits({0xaa7eebfb9df9de8e, 16383 + 850})), nullptr},
-        {"pow 0.2", [] { return Pow(10.0, 0.2); },
-         [](Extended v) { return Store(v) == 1.5848931924611136; }, nullptr},
+        {"pow 256", [] { return Pow(10.0, 256.0); }, is(Extended::FromBits({0xaa7eebfb9df9de8e, 16383 + 850})),
+         nullptr},
+        {"pow 0.2", [] { return Pow(10.0, 0.2); }, [](Extended v) { return Store(v) == 1.5848931924611136; }, nullptr},
         {"pow 308.25 stays finite", [] { return Pow(10.0, 308.25); },
          [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1e308; }, nullptr},
         // The report threshold: the last exponent below it, and the next double up.
         {"pow 308.25408023339241", [] { return Pow(10.0, 308.25408023339241); },
          [](Extended v) { return std::isfinite(static_cast<double>(v)) && v > 1.795e308; }, nullptr},
-        {"pow 308.25408023339247", [] { return Pow(10.0, std::nextafter(308.25408023339241, 400.0)); },
-         is(Inf), "pow: OVERFLOW error"},
+        {"pow 308.25408023339247", [] { return Pow(10.0, std::nextafter(308.25408023339241, 400.0)); }, is(Inf),
+         "pow: OVERFLOW error"},
         {"tan 1e16", [] { return Tan(1e16); }, isNaN(false), nullptr},
         {"cos 1e16", [] { return Cos(1e16); }, isNaN(false), nullptr},
         {"sin -inf", [] { return Sin(-Inf); }, isNaN(false), nullptr},
         {"cos -NaN", [] { return Cos(-NaN); }, isNaN(false), nullptr},
         {"tan 2^53", [] { return Tan(9007199254740992.0); }, isNaN(false), nullptr},
-        {"tan just below 2^53", [] { return Tan(9007199254740991.0); },
-         [](Extended v) { return v.IsFinite(); }, nullptr},
+        {"tan just below 2^53", [] { return Tan(9007199254740991.0); }, [](Extended v) { return v.IsFinite(); },
+         nullptr},
         {"log10 0", [] { return Log10(0.0); }, is(-Inf), "log10: SING error"},
         {"log10 -0", [] { return Log10(-0.0); }, is(-Inf), "log10: SING error"},
         {"log10 -1", [] { return Log10(-1.0); }, isNaN(true), "log10: DOMAIN error"},
         {"log10 -NaN", [] { return Log10(-NaN); }, isNaN(true), "log10: DOMAIN error"},
         {"log10 +inf", [] { return Log10(Inf); }, is(Inf), "log10: OVERFLOW error"},
         {"log10 +NaN", [] { return Log10(NaN); }, isNaN(false), nullptr},
-        {"log10 denormal", [denormal] { return Log10(denormal); },
-         [](Extended v) { return v > -323.4 && v < -307.6; }, nullptr},
-        {"log10 1000", [] { return Log10(1000.0); },
-         [](Extended v) { return static_cast<double>(v) == 3.0; }, nullptr},
-        {"sqrt -0", [] { return Sqrt(-0.0); },
-         [](Extended v) { return v == 0 && v.SignBit(); }, nullptr},
+        {"log10 denormal", [denormal] { return Log10(denormal); }, [](Extended v) { return v > -323.4 && v < -307.6; },
+         nullptr},
+        {"log10 1000", [] { return Log10(1000.0); }, [](Extended v) { return static_cast<double>(v) == 3.0; }, nullptr},
+        {"sqrt -0", [] { return Sqrt(-0.0); }, [](Extended v) { return v == 0 && v.SignBit(); }, nullptr},
         {"sqrt -4", [] { return Sqrt(-4.0); }, isNaN(false), "sqrt: DOMAIN error"},
         {"sqrt 4", [] { return Sqrt(4.0); }, is(2), nullptr},
     };
@@ -193,7 +192,6 @@ TEST(MathFunctions, FollowTheCaseTableAndReportOnlyReportedCases) {
         }
     }
 }
-
 
 // The report handler of a run: the innermost guard receives, each guard's context is its own, and
 // the handler found stands again when a guard ends, also when its scope is left by a fault.

@@ -72,7 +72,8 @@ TEST(CorrectlyRounded, ExactCasesSkipTheSlowPathAndHardCasesSettleInIt) {
         EXPECT_TRUE(SameBits(Find(c.function).correctlyRounded(c.argument), Expected(c)));
         const cr::mp::SlowPathCounts& after = cr::mp::Counts();
         EXPECT_EQ(after.calls - before.calls, c.kind == Kind::Hard ? 1u : 0u);
-        EXPECT_EQ(after.settledAtLevel[3] + after.settledAtLevel[4], before.settledAtLevel[3] + before.settledAtLevel[4]);
+        EXPECT_EQ(after.settledAtLevel[3] + after.settledAtLevel[4],
+                  before.settledAtLevel[3] + before.settledAtLevel[4]);
         beyond128 += after.settledAtLevel[2] - before.settledAtLevel[2];
         hard += c.kind == Kind::Hard ? 1 : 0;
     }

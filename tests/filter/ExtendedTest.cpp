@@ -53,7 +53,9 @@ constexpr ExtendedBits LeastNormal = {IntegerBit, 1};
 constexpr ExtendedBits LargestDenormal = {0x7FFFFFFFFFFFFFFF, 0};
 constexpr ExtendedBits LeastDenormal = {1, 0};
 
-constexpr ExtendedBits Negated(ExtendedBits x) { return {x.significand, static_cast<std::uint16_t>(x.signExponent ^ Negative)}; }
+constexpr ExtendedBits Negated(ExtendedBits x) {
+    return {x.significand, static_cast<std::uint16_t>(x.signExponent ^ Negative)};
+}
 constexpr ExtendedBits Quiet(std::uint64_t payload, bool negative = false) {
     return {0xC000000000000000 | payload, static_cast<std::uint16_t>((negative ? Negative : 0) | Top)};
 }
@@ -85,7 +87,8 @@ struct Case {
 constexpr Case HandPickedCases[] = {
     // Ties to even, on either side of a power of two.
     {"1 + 2^-64 is a tie, stays even", Op::Add, One, Power(-64), One},
-    {"(1 + 2^-63) + 2^-64 is a tie, goes up to even", Op::Add, Power(0, IntegerBit | 1), Power(-64), Power(0, IntegerBit | 2)},
+    {"(1 + 2^-63) + 2^-64 is a tie, goes up to even", Op::Add, Power(0, IntegerBit | 1), Power(-64),
+     Power(0, IntegerBit | 2)},
     {"1 + (2^-64 + 2^-127) is above the tie", Op::Add, One, Power(-64, IntegerBit | 1), Power(0, IntegerBit | 1)},
     {"1 - 2^-65 is a tie below a power of two, goes to 1", Op::Subtract, One, Power(-65), One},
     {"1 - 2^-64 is exact", Op::Subtract, One, Power(-64), Power(-1, 0xFFFFFFFFFFFFFFFF)},
@@ -115,13 +118,17 @@ constexpr Case HandPickedCases[] = {
     {"least denormal * 0.75 rounds up", Op::Multiply, LeastDenormal, Power(-1, 0xC000000000000000), LeastDenormal},
     {"-least denormal * 0.25 is -0", Op::Multiply, Negated(LeastDenormal), Power(-2), MinusZero},
     {"largest denormal + least denormal is the least normal", Op::Add, LargestDenormal, LeastDenormal, LeastNormal},
-    {"least normal - least denormal is the largest denormal", Op::Subtract, LeastNormal, LeastDenormal, LargestDenormal},
-    {"least normal * (1 - 2^-64) is a tie up to the least normal", Op::Multiply, LeastNormal, Power(-1, 0xFFFFFFFFFFFFFFFF),
-     LeastNormal},
+    {"least normal - least denormal is the largest denormal", Op::Subtract, LeastNormal, LeastDenormal,
+     LargestDenormal},
+    {"least normal * (1 - 2^-64) is a tie up to the least normal", Op::Multiply, LeastNormal,
+     Power(-1, 0xFFFFFFFFFFFFFFFF), LeastNormal},
     {"2^-16382 * 2^-63 is the least denormal", Op::Multiply, LeastNormal, Power(-63), LeastDenormal},
     {"2^-16382 * 2^-64 is a tie to even: +0", Op::Multiply, LeastNormal, Power(-64), Zero},
-    {"just above half the least denormal, by the product's low half", Op::Multiply, {IntegerBit | 1, 1},
-     {0xFFFFFFFFFFFFFFFF, Bias - 65}, LeastDenormal},
+    {"just above half the least denormal, by the product's low half",
+     Op::Multiply,
+     {IntegerBit | 1, 1},
+     {0xFFFFFFFFFFFFFFFF, Bias - 65},
+     LeastDenormal},
 
     // Signs of zero.
     {"x - x is +0", Op::Subtract, Power(1, 0xC90FDAA22168C235), Power(1, 0xC90FDAA22168C235), Zero},
@@ -160,12 +167,15 @@ constexpr Case HandPickedCases[] = {
     {"larger significand wins", Op::Add, Quiet(1), Quiet(2, true), Quiet(2, true)},
     {"larger significand wins, other order", Op::Multiply, Quiet(2, true), Quiet(1), Quiet(2, true)},
     {"equal significands: the positive one", Op::Subtract, Quiet(0x1234, true), Quiet(0x1234), Quiet(0x1234)},
-    {"equal significands: the positive one, other order", Op::Divide, Quiet(0x1234), Quiet(0x1234, true), Quiet(0x1234)},
+    {"equal significands: the positive one, other order", Op::Divide, Quiet(0x1234), Quiet(0x1234, true),
+     Quiet(0x1234)},
     {"equal significands, both negative", Op::Add, Quiet(9, true), Quiet(9, true), Quiet(9, true)},
-    {"quiet wins over a larger signalling one", Op::Add, Signalling(0x3FFFFFFFFFFFFFFF), Quiet(1, true), Quiet(1, true)},
+    {"quiet wins over a larger signalling one", Op::Add, Signalling(0x3FFFFFFFFFFFFFFF), Quiet(1, true),
+     Quiet(1, true)},
     {"quiet wins over the same payload signalling", Op::Multiply, Signalling(5), Quiet(5, true), Quiet(5, true)},
     {"two signalling: the larger, quieted", Op::Divide, Signalling(1), Signalling(2, true), Quiet(2, true)},
-    {"two signalling, equal: the positive one, quieted", Op::Add, Signalling(0x1234, true), Signalling(0x1234), Quiet(0x1234)},
+    {"two signalling, equal: the positive one, quieted", Op::Add, Signalling(0x1234, true), Signalling(0x1234),
+     Quiet(0x1234)},
     {"the real indefinite against a quiet NaN", Op::Add, Indefinite, Quiet(1), Quiet(1)},
     {"the real indefinite against +NaN of the same significand", Op::Add, Indefinite, Quiet(0), Quiet(0)},
 };
@@ -225,7 +235,8 @@ TEST(ExtendedFormat, ConvertsFromAndToDoubleAsFldAndFstpDo) {
         {"-2^1024 is -infinity", Negated(Power(1024)), 0xFFF0000000000000},
         {"the largest extended value is infinity", Largest, 0x7FF0000000000000},
         {"2^-1075 is a tie to even: 0", Power(-1075), 0},
-        {"-(2^-1075 + 2^-1138) rounds to the least denormal", Negated(Power(-1075, IntegerBit | 1)), 0x8000000000000001},
+        {"-(2^-1075 + 2^-1138) rounds to the least denormal", Negated(Power(-1075, IntegerBit | 1)),
+         0x8000000000000001},
         {"3 2^-1075 is a tie, goes up to even", Power(-1074, 0xC000000000000000), 2},
         {"2^-1022 - 2^-1075 is a tie up to the least normal", Power(-1023, 0xFFFFFFFFFFFFF800), 0x0010000000000000},
         {"just under that tie", Power(-1023, 0xFFFFFFFFFFFFF7FF), 0x000FFFFFFFFFFFFF},
@@ -293,8 +304,14 @@ TEST(ExtendedFormat, ComparesAsIeeeDoes) {
 }
 
 TEST(ExtendedFormat, ConvertsIntegersExactly) {
-    constexpr std::int64_t cases[] = {0, 1, -1, 3, 1000000007, std::numeric_limits<std::int64_t>::max(),
-                                      std::numeric_limits<std::int64_t>::min(), -(std::int64_t{1} << 62) - 1};
+    constexpr std::int64_t cases[] = {0,
+                                      1,
+                                      -1,
+                                      3,
+                                      1000000007,
+                                      std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min(),
+                                      -(std::int64_t{1} << 62) - 1};
     for (const std::int64_t n : cases) {
         SCOPED_TRACE(n);
         const Extended value = Extended::FromInteger(n);
@@ -349,36 +366,49 @@ public:
     ExtendedBits Any() {
         const std::uint16_t sign = Coin() ? Negative : 0;
         switch (Below(32)) {
-            case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-                return Normal(sign, Bias - 80 + Below(161), Significand());
-            case 8: case 9: case 10:
-                return Normal(sign, 1 + Below(0x7FFE), Significand());
-            case 11: case 12:  // the ends of the range
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7: return Normal(sign, Bias - 80 + Below(161), Significand());
+            case 8:
+            case 9:
+            case 10: return Normal(sign, 1 + Below(0x7FFE), Significand());
+            case 11:
+            case 12:  // the ends of the range
                 return Normal(sign, Coin() ? 1 + Below(80) : 0x7FFE - Below(80), Significand());
-            case 13: case 14: case 15: case 16:  // short significands near 1: exact results and ties
+            case 13:
+            case 14:
+            case 15:
+            case 16:  // short significands near 1: exact results and ties
                 return Normal(sign, Bias - 3 + Below(7), ShortSignificand());
-            case 17:
-                return {0, sign};
-            case 18: case 19: {  // denormals of any length
+            case 17: return {0, sign};
+            case 18:
+            case 19: {  // denormals of any length
                 const std::uint64_t significand = Bits() >> (1 + Below(63));
                 return {significand == 0 ? 1 : significand, sign};
             }
-            case 20:
-                return {IntegerBit, static_cast<std::uint16_t>(sign | Top)};
-            case 21: case 22:
-                return {0xC000000000000000 | Payload(), static_cast<std::uint16_t>(sign | Top)};
+            case 20: return {IntegerBit, static_cast<std::uint16_t>(sign | Top)};
+            case 21:
+            case 22: return {0xC000000000000000 | Payload(), static_cast<std::uint16_t>(sign | Top)};
             case 23: {
                 const std::uint64_t payload = Payload() & 0x3FFFFFFFFFFFFFFF;
                 return {IntegerBit | (payload == 0 ? 1 : payload), static_cast<std::uint16_t>(sign | Top)};
             }
-            case 24: case 25: case 26: {  // a double
+            case 24:
+            case 25:
+            case 26: {  // a double
                 const double value = std::bit_cast<double>(Bits() & 0x7FEFFFFFFFFFFFFF);
                 const ExtendedBits bits = soft::FromDouble(value);
                 return {bits.significand, static_cast<std::uint16_t>(bits.signExponent | sign)};
             }
             default: {  // next to the double range's ends and its denormals, or a double's tie
                 constexpr int Powers[] = {1023, 1024, 1022, -1022, -1023, -1030, -1074, -1075, -1076, -1080};
-                const std::uint64_t significand = Coin() ? Significand() : (Significand() & ~std::uint64_t{0x7FF}) | 0x400;
+                const std::uint64_t significand =
+                    Coin() ? Significand() : (Significand() & ~std::uint64_t{0x7FF}) | 0x400;
                 return Normal(sign, Bias + Powers[Below(10)] + Below(3) - 1, significand);
             }
         }
@@ -407,12 +437,10 @@ public:
             }
             case 5:  // a product or quotient near the top or the bottom of the range
                 return Normal(flipped, 0x7FFE + Bias - exponent - Below(70) + Below(5), Significand());
-            case 6:
-                return Normal(flipped, Bias - exponent + 1 - Below(70) + Below(5), Significand());
+            case 6: return Normal(flipped, Bias - exponent + 1 - Below(70) + Below(5), Significand());
             case 7:  // a quotient near the ends
                 return Normal(flipped, exponent - (0x7FFE - Bias) - Below(5) + Below(70), Significand());
-            case 8:
-                return Normal(flipped, exponent + Bias + Below(70) - Below(5), Significand());
+            case 8: return Normal(flipped, exponent + Bias + Below(70) - Below(5), Significand());
             default:  // a NaN of the same payload, the other kind or sign
                 return {x.significand ^ (Coin() ? soft::QuietBit : 0), static_cast<std::uint16_t>(flipped | exponent)};
         }
@@ -422,10 +450,16 @@ private:
     // Next to where the rounding changes its grid or its range: the least normal, the largest
     // value, the double range's ends and denormals, and a double's ties.
     ExtendedBits Boundary() {
-        constexpr ExtendedBits Boundaries[] = {
-            LeastNormal, LargestDenormal, Largest, LeastDenormal,
-            Power(1023, 0xFFFFFFFFFFFFFC00), Power(-1022), Power(-1023, 0xFFFFFFFFFFFFF800), Power(-1075),
-            Power(0, IntegerBit | 0x400), Power(-1074, 0xC000000000000000)};
+        constexpr ExtendedBits Boundaries[] = {LeastNormal,
+                                               LargestDenormal,
+                                               Largest,
+                                               LeastDenormal,
+                                               Power(1023, 0xFFFFFFFFFFFFFC00),
+                                               Power(-1022),
+                                               Power(-1023, 0xFFFFFFFFFFFFF800),
+                                               Power(-1075),
+                                               Power(0, IntegerBit | 0x400),
+                                               Power(-1074, 0xC000000000000000)};
         ExtendedBits b = Boundaries[Below(10)];
         b.significand = (b.significand & ~std::uint64_t{3}) | (b.significand + Bits()) % 4;  // integer bit kept
         if (b.significand == 0) b.significand = 1;
@@ -439,8 +473,8 @@ private:
     }
     std::uint64_t Significand() {
         switch (Below(4)) {
-            case 0: return IntegerBit | (Bits() & 0xFF);                 // next to a power of two
-            case 1: return ~std::uint64_t{0} ^ (Bits() & 0xFF);          // just below the next one
+            case 0: return IntegerBit | (Bits() & 0xFF);         // next to a power of two
+            case 1: return ~std::uint64_t{0} ^ (Bits() & 0xFF);  // just below the next one
             default: return Bits();
         }
     }

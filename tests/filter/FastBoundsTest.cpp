@@ -81,7 +81,7 @@ TEST(FastBounds, PreciseSineAndCosineKernelIsWithinItsErrors) {
     int relative = 0;
     for (int i = 0; i < 60000; ++i) {
         double x = SinCosArgument(rng, i, -32);
-        if (i % 5 == 4) x = std::exp2(12 + 41 * Uniform(rng)) * (rng() & 1 ? 1 : -1);  // reduced by pi/2 first
+        if (i % 5 == 4) x = std::exp2(12 + 41 * Uniform(rng)) * (rng() & 1 ? 1 : -1);    // reduced by pi/2 first
         if (i % 7 == 6) x = static_cast<double>(rng() % 5000 + 1) * 1.5707963267948966;  // next to k pi/2
         if (!(std::fabs(x) >= dd::PreciseSinCosLow)) continue;
         dd::SinCos v;
@@ -89,7 +89,8 @@ TEST(FastBounds, PreciseSineAndCosineKernelIsWithinItsErrors) {
         if (!PreciseSinCosOf(x, v, errors)) continue;
         const double sinShare = std::fabs(ErrorOf(v.sin, Reference(Function::Sin, x))) / errors.sin;
         const double cosShare = std::fabs(ErrorOf(v.cos, Reference(Function::Cos, x))) / errors.cos;
-        const bool sinRelative = errors.sin != dd::PreciseSinCosError, cosRelative = errors.cos != dd::PreciseSinCosError;
+        const bool sinRelative = errors.sin != dd::PreciseSinCosError,
+                   cosRelative = errors.cos != dd::PreciseSinCosError;
         relative += sinRelative || cosRelative ? 1 : 0;
         worst = std::fmax(worst, std::fmax(sinRelative ? 0 : sinShare, cosRelative ? 0 : cosShare));
         worstRelative = std::fmax(worstRelative, std::fmax(sinRelative ? sinShare : 0, cosRelative ? cosShare : 0));

@@ -55,9 +55,8 @@ TEST(FastSteps, RealProductKeepsTheSignOfAZeroFromATinyProduct) {
     // c * z.re (or c * z.im) is far below the double range but not zero in the extended format,
     // so the extended step subtracts 0 * z.im from a tiny value, not from a zero.
     constexpr Row rows[] = {
-        {0x1p-600, -0x1p-600, -0.5}, {0x1p-600, 0x1p-600, 0.5}, {-0x1p-600, 0.5, 0x1p-600},
-        {0x1p-600, -0.5, -0x1p-600}, {0.0, -0.5, 0.25},        {-0.0, 0.5, -0.25},
-        {0x1p-1074, 0.75, -0.5},     {3.0, 0.5, -0.25},
+        {0x1p-600, -0x1p-600, -0.5}, {0x1p-600, 0x1p-600, 0.5}, {-0x1p-600, 0.5, 0x1p-600}, {0x1p-600, -0.5, -0x1p-600},
+        {0.0, -0.5, 0.25},           {-0.0, 0.5, -0.25},        {0x1p-1074, 0.75, -0.5},    {3.0, 0.5, -0.25},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::hexfloat << row.c << " * (" << row.re << ", " << row.im << ")");

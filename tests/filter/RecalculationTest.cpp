@@ -37,32 +37,26 @@ struct CompletedCase {
 TEST(Recalculation, CompletedRunsEmitSeventeenTextsInOrder) {
     const CompletedCase cases[] = {
         {{"4", "200", "200", "96000"},
-         {"1.000000", "1.584893", "-0.986995", "0.584893", "-0.999914", "1.003803", "100F94",
-          "-1.986825", "E035F8", "0.983192", "0FBB27", "1.000000", "100000", "-1.986825", "E035F8",
-          "0.986995", "0FCABB"}},
+         {"1.000000", "1.584893", "-0.986995", "0.584893", "-0.999914", "1.003803", "100F94", "-1.986825", "E035F8",
+          "0.983192", "0FBB27", "1.000000", "100000", "-1.986825", "E035F8", "0.986995", "0FCABB"}},
         {{"-6", "1000", "1000", "48000"},
-         {"1.000000", "0.501187", "-0.768696", "-0.498813", "-0.991445", "0.942311", "0F13B5",
-          "-1.753565", "E3F167", "0.826385", "0D38DF", "1.000000", "100000", "-1.753565", "E3F167",
-          "0.768696", "0C4C94"}},
+         {"1.000000", "0.501187", "-0.768696", "-0.498813", "-0.991445", "0.942311", "0F13B5", "-1.753565", "E3F167",
+          "0.826385", "0D38DF", "1.000000", "100000", "-1.753565", "E3F167", "0.768696", "0C4C94"}},
         {{"4", "200", "200", ""},
-         {"1.000000", "1.584893", "-1.000000", "0.584893", "-1.000000", "1.000000", "100000",
-          "-2.000000", "E00001", "1.000000", "0FFFFF", "1.000000", "100000", "-2.000000", "E00001",
-          "1.000000", "0FFFFF"}},
+         {"1.000000", "1.584893", "-1.000000", "0.584893", "-1.000000", "1.000000", "100000", "-2.000000", "E00001",
+          "1.000000", "0FFFFF", "1.000000", "100000", "-2.000000", "E00001", "1.000000", "0FFFFF"}},
         // No bandwidth: a is exactly -1 and the section passes everything unchanged.
         {{"4", "0", "200", "96000"},
-         {"0.000000", "1.584893", "-1.000000", "0.584893", "-0.999914", "1.000000", "100000",
-          "-1.999829", "E000B4", "1.000000", "100000", "1.000000", "100000", "-1.999829", "E000B4",
-          "1.000000", "100000"}},
+         {"0.000000", "1.584893", "-1.000000", "0.584893", "-0.999914", "1.000000", "100000", "-1.999829", "E000B4",
+          "1.000000", "100000", "1.000000", "100000", "-1.999829", "E000B4", "1.000000", "100000"}},
         // Centre at Fs/4: d is about -6e-17 and prints without a minus sign.
         {{"4", "200", "24000", "96000"},
-         {"120.000000", "1.584893", "-0.986995", "0.584893", "0.000000", "1.003803", "100F94",
-          "0.000000", "000000", "0.983192", "0FBB27", "1.000000", "100000", "0.000000", "000000",
-          "0.986995", "0FCABB"}},
+         {"120.000000", "1.584893", "-0.986995", "0.584893", "0.000000", "1.003803", "100F94", "0.000000", "000000",
+          "0.983192", "0FBB27", "1.000000", "100000", "0.000000", "000000", "0.986995", "0FCABB"}},
         // b0 = 50.5 and b2 = -49.5 lie outside the code range.
         {{"40", "24000", "24000", "96000"},
-         {"1.000000", "100.000000", "0.000000", "99.000000", "0.000000", "50.500000", "overflow",
-          "0.000000", "000000", "-49.500000", "overflow", "1.000000", "100000", "0.000000",
-          "000000", "0.000000", "000000"}},
+         {"1.000000", "100.000000", "0.000000", "99.000000", "0.000000", "50.500000", "overflow", "0.000000", "000000",
+          "-49.500000", "overflow", "1.000000", "100000", "0.000000", "000000", "0.000000", "000000"}},
     };
     for (const CompletedCase& c : cases) {
         SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
@@ -70,16 +64,15 @@ TEST(Recalculation, CompletedRunsEmitSeventeenTextsInOrder) {
         ASSERT_EQ(run.end, RunEnd::Completed);
         EXPECT_EQ(TextsOf(run), c.texts);
         ASSERT_EQ(run.emitted.size(), OutputFieldCount);
-        for (std::size_t i = 0; i < OutputFieldCount; ++i)
-            EXPECT_EQ(run.emitted[i].first, static_cast<OutputField>(i));
+        for (std::size_t i = 0; i < OutputFieldCount; ++i) EXPECT_EQ(run.emitted[i].first, static_cast<OutputField>(i));
     }
 }
 
 // The fifteen fields in the order a run writes them.
 constexpr double FilterValues::*Fields[] = {
-    &FilterValues::GainDb, &FilterValues::BW, &FilterValues::Fc, &FilterValues::Fs, &FilterValues::Q,
-    &FilterValues::GainLin, &FilterValues::a, &FilterValues::H, &FilterValues::d, &FilterValues::b0,
-    &FilterValues::b1, &FilterValues::b2, &FilterValues::a0, &FilterValues::a1, &FilterValues::a2};
+    &FilterValues::GainDb,  &FilterValues::BW, &FilterValues::Fc, &FilterValues::Fs, &FilterValues::Q,
+    &FilterValues::GainLin, &FilterValues::a,  &FilterValues::H,  &FilterValues::d,  &FilterValues::b0,
+    &FilterValues::b1,      &FilterValues::b2, &FilterValues::a0, &FilterValues::a1, &FilterValues::a2};
 constexpr int FieldCount = 15;
 
 bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
@@ -140,15 +133,23 @@ TEST(Recalculation, FaultsEndTheRunWhereTheyArise) {
         {{"4", "+INF", "-INF", "96000"}, RunEnd::InvalidOp, {}, {}, 4},
         {{"4", "1e-10", "1e308", "96000"}, RunEnd::Overflow, {}, {}, 4},
         // The code of b0 faults after b0 is stored.
-        {{"+INF", "200", "200", "96000"}, RunEnd::InvalidOp,
-         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}, 10},
+        {{"+INF", "200", "200", "96000"},
+         RunEnd::InvalidOp,
+         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"},
+         {"pow: OVERFLOW error"},
+         10},
         {{"+NAN", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "+NAN"}, {"pow: OVERFLOW error"}, 6},
         {{"-INF", "200", "200", "96000"}, RunEnd::InvalidOp, {"1.000000", "-INF"}, {"pow: OVERFLOW error"}, 6},
-        {{"4", "1e21", "200", "96000"}, RunEnd::InvalidOp,
-         {"0.000000", "1.584893", "+NAN", "0.584893", "-0.999914", "+NAN"}, {}, 10},
-        {{"4", "200", "1e21", "96000"}, RunEnd::InvalidOp,
-         {"5000000000000000000.000000", "1.584893", "-0.986995", "0.584893", "-NAN", "1.003803",
-          "100F94", "-NAN"}, {}, 11},
+        {{"4", "1e21", "200", "96000"},
+         RunEnd::InvalidOp,
+         {"0.000000", "1.584893", "+NAN", "0.584893", "-0.999914", "+NAN"},
+         {},
+         10},
+        {{"4", "200", "1e21", "96000"},
+         RunEnd::InvalidOp,
+         {"5000000000000000000.000000", "1.584893", "-0.986995", "0.584893", "-NAN", "1.003803", "100F94", "-NAN"},
+         {},
+         11},
         // pi * BW / Fs beyond the double range with a tiny positive rate.
         {{"4", "200", "200", "1e-320"}, RunEnd::Overflow, {"1.000000", "1.584893"}, {}, 6},
         // 2 pi * Fc / Fs beyond it on its own, the bandwidth term being 0.
@@ -159,18 +160,30 @@ TEST(Recalculation, FaultsEndTheRunWhereTheyArise) {
         // Zero bandwidth with a linear gain of 0: 0 / 0 in the allpass coefficient.
         {{"-7000", "0", "200", "96000"}, RunEnd::InvalidOp, {"0.000000", "0.000000"}, {}, 6},
         // t and the linear gain of 1e-300 cancel in the denominator, not in the numerator.
-        {{"-6000", "-3.1830988618379067e-301", "200", "1"}, RunEnd::ZeroDivide,
-         {"-6.283185307179585904061311423020313424133e+302", "0.000000"}, {}, 6},
+        {{"-6000", "-3.1830988618379067e-301", "200", "1"},
+         RunEnd::ZeroDivide,
+         {"-6.283185307179585904061311423020313424133e+302", "0.000000"},
+         {},
+         6},
         // 1 + a = 0 while H is infinite: 0 * infinity in b0.
-        {{"+INF", "0", "200", "96000"}, RunEnd::InvalidOp,
-         {"0.000000", "+INF", "-1.000000", "+INF", "-0.999914"}, {"pow: OVERFLOW error"}, 9},
+        {{"+INF", "0", "200", "96000"},
+         RunEnd::InvalidOp,
+         {"0.000000", "+INF", "-1.000000", "+INF", "-0.999914"},
+         {"pow: OVERFLOW error"},
+         9},
         // A finite H of 1e308 and 1 + a of about -4: b0 beyond the double range.
-        {{"6160", "-17968", "200", "96000"}, RunEnd::Overflow,
+        {{"6160", "-17968", "200", "96000"},
+         RunEnd::Overflow,
          {"-0.011131", "1.000000000000000010979063629440455417405e+308", "-4.999969",
-          "1.000000000000000010979063629440455417405e+308", "-0.999914"}, {}, 9},
+          "1.000000000000000010979063629440455417405e+308", "-0.999914"},
+         {},
+         9},
         // A gain of 6166 dB and more overflows the power and is reported.
-        {{"6166", "200", "200", "96000"}, RunEnd::InvalidOp,
-         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"}, {"pow: OVERFLOW error"}, 10},
+        {{"6166", "200", "200", "96000"},
+         RunEnd::InvalidOp,
+         {"1.000000", "+INF", "-0.986995", "+INF", "-0.999914", "+INF"},
+         {"pow: OVERFLOW error"},
+         10},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(std::string(c.inputs[0]) + " " + c.inputs[1] + " " + c.inputs[2] + " " + c.inputs[3]);
@@ -232,7 +245,7 @@ TEST(Recalculation, AFaultLeavesEarlierValuesNewAndLaterValuesFromThePreviousRun
 
 TEST(Recalculation, SameTextsGiveTheSameStateWhateverRanBefore) {
     const char* const designs[][4] = {
-        {"4", "200", "200", "96000"}, {"-6", "1000", "1000", "48000"}, {"+INF", "200", "200", "96000"},
+        {"4", "200", "200", "96000"},      {"-6", "1000", "1000", "48000"}, {"+INF", "200", "200", "96000"},
         {"12.5", "3000", "8000", "44100"}, {"4", "200", "1e21", "96000"},
     };
     const auto first = Recalculate("-3.25", "77", "1234.5", "44100");
@@ -252,12 +265,11 @@ struct Source {
     bool code;
 };
 constexpr Source Sources[OutputFieldCount] = {
-    {&FilterValues::Q, false},  {&FilterValues::GainLin, false}, {&FilterValues::a, false},
-    {&FilterValues::H, false},  {&FilterValues::d, false},       {&FilterValues::b0, false},
-    {&FilterValues::b0, true},  {&FilterValues::b1, false},      {&FilterValues::b1, true},
-    {&FilterValues::b2, false}, {&FilterValues::b2, true},       {&FilterValues::a0, false},
-    {&FilterValues::a0, true},  {&FilterValues::a1, false},      {&FilterValues::a1, true},
-    {&FilterValues::a2, false}, {&FilterValues::a2, true}};
+    {&FilterValues::Q, false}, {&FilterValues::GainLin, false}, {&FilterValues::a, false}, {&FilterValues::H, false},
+    {&FilterValues::d, false}, {&FilterValues::b0, false},      {&FilterValues::b0, true}, {&FilterValues::b1, false},
+    {&FilterValues::b1, true}, {&FilterValues::b2, false},      {&FilterValues::b2, true}, {&FilterValues::a0, false},
+    {&FilterValues::a0, true}, {&FilterValues::a1, false},      {&FilterValues::a1, true}, {&FilterValues::a2, false},
+    {&FilterValues::a2, true}};
 
 // Checks each text the moment it is emitted against the value then stored: a value is stored
 // before its texts are made.
@@ -279,9 +291,9 @@ public:
 TEST(Recalculation, ArbitraryTextsGiveTheTextsOfTheStoredValues) {
     const std::string huge(1 << 20, '7');
     const std::string thousandDigits = "0." + std::string(1000, '3');
-    const std::string texts[] = {"", " ", "-", "+", ".", "-.", "+INF", "-NAN", "+IN", "1e99999",
-                                 "-1e-99999", "\t\n1,5", "0x1A", "abc", "1e", "9e307", "-0",
-                                 "4.9e-324", huge, thousandDigits};
+    const std::string texts[] = {"",     " ",     "-",       "+",         ".",       "-.",          "+INF",
+                                 "-NAN", "+IN",   "1e99999", "-1e-99999", "\t\n1,5", "0x1A",        "abc",
+                                 "1e",   "9e307", "-0",      "4.9e-324",  huge,      thousandDigits};
     for (const std::string& text : texts) {
         for (int slot = 0; slot < 4; ++slot) {
             std::string inputs[4] = {"4", "200", "200", "96000"};

@@ -15,7 +15,6 @@
 
 namespace reference {
 
-
 namespace detail {
 
 constexpr int SignificantDigits = 19;
@@ -41,9 +40,8 @@ constexpr std::int64_t UnderflowExponent = -342;
 // memory, so saturating there changes no result and keeps the sums far from int64 overflow.
 constexpr std::int64_t ExponentLimit = 100'000'000'000'000'000;
 
-constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -57,8 +55,7 @@ double WithSign(double magnitude, bool negative) { return negative ? -magnitude 
 // True when the double r (an integer, as every double of the top binade is) exceeds the value v.
 inline bool ExceedsExactly(double r, DecimalValue v) {
     std::array<char, 400> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), r,
-                                      std::chars_format::fixed, 0);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), r, std::chars_format::fixed, 0);
     const std::string_view exact(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
 
     std::array<char, SignificantDigits> digits;
@@ -74,12 +71,9 @@ inline bool ExceedsExactly(double r, DecimalValue v) {
 
 // The magnitude of a nonzero value under the range rules.
 inline double ConvertMagnitude(DecimalValue v) {
-    if (v.Exponent > OverflowExponent ||
-        (v.Exponent == OverflowExponent && v.Digits >= OverflowDigits))
+    if (v.Exponent > OverflowExponent || (v.Exponent == OverflowExponent && v.Digits >= OverflowDigits))
         return std::numeric_limits<double>::infinity();
-    if (v.Exponent < UnderflowExponent ||
-        (v.Exponent == UnderflowExponent && v.Digits <= UnderflowDigits))
-        return 0.0;
+    if (v.Exponent < UnderflowExponent || (v.Exponent == UnderflowExponent && v.Digits <= UnderflowDigits)) return 0.0;
 
     // 19 digits, "e", a sign and at most three exponent digits.
     std::array<char, 32> buffer;
@@ -113,8 +107,7 @@ inline double ParseNumber(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         negative = text[at] == '-';
         ++at;
-        if (StartsWith(text, at, "INF"))
-            return WithSign(std::numeric_limits<double>::infinity(), negative);
+        if (StartsWith(text, at, "INF")) return WithSign(std::numeric_limits<double>::infinity(), negative);
         if (StartsWith(text, at, "NAN"))
             return std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
     }
@@ -200,8 +193,7 @@ inline std::string DecimalText(double value) {
     }
 
     const char* begin = first;
-    if (std::signbit(value) && std::string_view(first, static_cast<std::size_t>(end - first)) !=
-                                   "0.000000") {
+    if (std::signbit(value) && std::string_view(first, static_cast<std::size_t>(end - first)) != "0.000000") {
         buffer[0] = '-';
         begin = buffer.data();
     }

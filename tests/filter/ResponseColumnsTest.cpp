@@ -78,15 +78,17 @@ FilterValues SeededDesign(std::mt19937_64& rng, int design) {
     s.a = Uniform(rng, -1.2, 1.2);
     s.d = Uniform(rng, -1, 1);
     // Peaks so slight that N and D agree to many bits: N conj(D) cancels in its imaginary part.
-    s.H = design % 5 == 0 ? LogUniform(rng, -40, 40) : design % 4 == 1 ? LogUniform(rng, -40, -8) : Uniform(rng, -1, 10);
+    s.H = design % 5 == 0   ? LogUniform(rng, -40, 40)
+          : design % 4 == 1 ? LogUniform(rng, -40, -8)
+                            : Uniform(rng, -1, 10);
     s.b0 = (1 + s.a) * s.H * 0.5 + 1;
     s.b1 = s.a1 = (1 - s.a) * s.d;
     s.b2 = -s.a - (1 + s.a) * s.H * 0.5;
     s.a2 = -s.a;
-    if (design % 11 == 0) s.b0 = s.b1 = s.b2 = 0;           // reports at every column
-    if (design % 13 == 0) s.a0 = s.a1 = s.a2 = 0;           // faults at the first column
-    if (design % 17 == 0) s.b0 = s.b1 = 1e300;              // overflows in the magnitude
-    if (design % 19 == 0) s.Fs = 1;                          // angles beyond the kernels' domain
+    if (design % 11 == 0) s.b0 = s.b1 = s.b2 = 0;  // reports at every column
+    if (design % 13 == 0) s.a0 = s.a1 = s.a2 = 0;  // faults at the first column
+    if (design % 17 == 0) s.b0 = s.b1 = 1e300;     // overflows in the magnitude
+    if (design % 19 == 0) s.Fs = 1;                // angles beyond the kernels' domain
     return s;
 }
 
@@ -128,8 +130,8 @@ TEST_P(ResponseColumnsTest, GiveTheValuesReportsAndFaultsOfOneCallPerColumn) {
             if (got != expected && ++mismatches <= 3) {
                 std::size_t i = 0;
                 while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
-                ADD_FAILURE() << "design " << design << ", entry " << i << " of the log: "
-                              << (i < got.size() ? got[i] : "(end)") << " against "
+                ADD_FAILURE() << "design " << design << ", entry " << i
+                              << " of the log: " << (i < got.size() ? got[i] : "(end)") << " against "
                               << (i < expected.size() ? expected[i] : "(end)");
             }
         }

@@ -10,11 +10,11 @@
 #include <limits>
 #include <string>
 
-#include "support/MathReports.h"
-#include "support/RecordingSink.h"
 #include "filter/Arithmetic.h"
 #include "filter/Recalculation.h"
 #include "filter/ValueText.h"
+#include "support/MathReports.h"
+#include "support/RecordingSink.h"
 
 namespace filter {
 namespace {
@@ -35,16 +35,11 @@ TEST(Response, DesignedSectionsAtKnownFrequencies) {
         const char* level;
     };
     const Case cases[] = {
-        {{"4", "200", "200", "96000"}, 10, "0.016426"},
-        {{"4", "200", "200", "96000"}, 100, "1.659004"},
-        {{"4", "200", "200", "96000"}, 200, "4.000000"},
-        {{"4", "200", "200", "96000"}, 1000, "0.264723"},
-        {{"4", "200", "200", "96000"}, 10000, "0.002441"},
-        {{"4", "200", "200", "96000"}, 48000, "0.000000"},
-        {{"4", "200", "200", "96000"}, 95800, "4.000000"},
-        {{"-6", "1000", "1000", "48000"}, 1000, "-6.000000"},
-        {{"-6", "1000", "1000", "48000"}, 500, "-2.833989"},
-        {{"-6", "1000", "1000", "48000"}, 10000, "-0.094919"},
+        {{"4", "200", "200", "96000"}, 10, "0.016426"},      {{"4", "200", "200", "96000"}, 100, "1.659004"},
+        {{"4", "200", "200", "96000"}, 200, "4.000000"},     {{"4", "200", "200", "96000"}, 1000, "0.264723"},
+        {{"4", "200", "200", "96000"}, 10000, "0.002441"},   {{"4", "200", "200", "96000"}, 48000, "0.000000"},
+        {{"4", "200", "200", "96000"}, 95800, "4.000000"},   {{"-6", "1000", "1000", "48000"}, 1000, "-6.000000"},
+        {{"-6", "1000", "1000", "48000"}, 500, "-2.833989"}, {{"-6", "1000", "1000", "48000"}, 10000, "-0.094919"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.inputs[0]) + " at " + std::to_string(c.f));
@@ -57,8 +52,7 @@ TEST(Response, PeakSectionsAreUnityAtZeroAndHalfTheRateAndMirrorAboutIt) {
     Design("4", "200", "200", "96000");
     EXPECT_NEAR(ResponseDb(0), 0.0, 1e-9);
     EXPECT_NEAR(ResponseDb(48000), 0.0, 1e-9);
-    for (double f : {10.0, 150.0, 200.0, 3000.0, 47000.0})
-        EXPECT_NEAR(ResponseDb(96000 - f), ResponseDb(f), 1e-6) << f;
+    for (double f : {10.0, 150.0, 200.0, 3000.0, 47000.0}) EXPECT_NEAR(ResponseDb(96000 - f), ResponseDb(f), 1e-6) << f;
     EXPECT_NEAR(ResponseDb(96000 + 200), 4.0, 1e-6);
 }
 
@@ -82,10 +76,9 @@ TEST(Response, PlotRowsAreTheTruncatedExtendedRows) {
         std::int64_t row;
     };
     constexpr Case cases[] = {
-        {0.0, 120}, {1.0, 107}, {10.0, -5},
-        {0.08, 118}, {0.16, 117}, {1.6, 99}, {-7.92, 218},  // 119, 118, 100 and 219 in double
-        {-0.08, 121}, {0.24, 117},
-        {9.7, -1},  // -1.2499999999999911: toward zero, not down
+        {0.0, 120},   {1.0, 107},  {10.0, -5},   {0.08, 118},
+        {0.16, 117},  {1.6, 99},   {-7.92, 218},  // 119, 118, 100 and 219 in double
+        {-0.08, 121}, {0.24, 117}, {9.7, -1},     // -1.2499999999999911: toward zero, not down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -156,28 +149,70 @@ TEST(Response, LimitsOfTheSection) {
     const double q = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"zero denominator", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, 1000, Outcome::InvalidOp, any, nullptr},
-        {"denominator squares underflow", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1, 0, 0, 1e-170, 0, 0}, 1000,
-         Outcome::ZeroDivide, any, nullptr},
-        {"squares of the magnitude overflow", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1e200, 0, 0, 1, 0, 0}, 1000,
-         Outcome::Overflow, any, nullptr},
+        {"denominator squares underflow",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1, 0, 0, 1e-170, 0, 0},
+         1000,
+         Outcome::ZeroDivide,
+         any,
+         nullptr},
+        {"squares of the magnitude overflow",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1e200, 0, 0, 1, 0, 0},
+         1000,
+         Outcome::Overflow,
+         any,
+         nullptr},
         // |H|^2 stored: 0 below about 1.57e-162, beyond the double range above about 1.34e154.
-        {"magnitude just above 1.57e-162", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.58e-162, 0, 0, 1, 0, 0}, 1000,
-         Outcome::Value, [](double v) { return v > -3234 && v < -3233; }, nullptr},
-        {"magnitude just below 1.57e-162", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.56e-162, 0, 0, 1, 0, 0}, 1000,
-         Outcome::Value, [](double v) { return v == -Inf; }, "log10: SING error"},
-        {"magnitude just below 1.34e154", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.34e154, 0, 0, 1, 0, 0}, 1000,
-         Outcome::Value, [](double v) { return v > 3082 && v < 3083; }, nullptr},
-        {"magnitude just above 1.34e154", {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.35e154, 0, 0, 1, 0, 0}, 1000,
-         Outcome::Overflow, any, nullptr},
-        {"infinite numerator", {0, 0, 0, 48000, 0, 0, 0, 0, 0, Inf, 0, 0, 1, -1.9, 0.98}, 1000,
-         Outcome::Value, [](double v) { return v == Inf; }, "log10: OVERFLOW error"},
+        {"magnitude just above 1.57e-162",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.58e-162, 0, 0, 1, 0, 0},
+         1000,
+         Outcome::Value,
+         [](double v) { return v > -3234 && v < -3233; },
+         nullptr},
+        {"magnitude just below 1.57e-162",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.56e-162, 0, 0, 1, 0, 0},
+         1000,
+         Outcome::Value,
+         [](double v) { return v == -Inf; },
+         "log10: SING error"},
+        {"magnitude just below 1.34e154",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.34e154, 0, 0, 1, 0, 0},
+         1000,
+         Outcome::Value,
+         [](double v) { return v > 3082 && v < 3083; },
+         nullptr},
+        {"magnitude just above 1.34e154",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, 1.35e154, 0, 0, 1, 0, 0},
+         1000,
+         Outcome::Overflow,
+         any,
+         nullptr},
+        {"infinite numerator",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, Inf, 0, 0, 1, -1.9, 0.98},
+         1000,
+         Outcome::Value,
+         [](double v) { return v == Inf; },
+         "log10: OVERFLOW error"},
         {"zero rate", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 1000, Outcome::ZeroDivide, any, nullptr},
-        {"zero rate at zero frequency", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 0, Outcome::InvalidOp, any, nullptr},
-        {"angle beyond 2^53", {0, 0, 0, 1e-12, 0, 0, 0, 0, 0, 1, 0.5, 0, 1, 0.5, 0}, 1000, Outcome::Value, nan, nullptr},
+        {"zero rate at zero frequency",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0},
+         0,
+         Outcome::InvalidOp,
+         any,
+         nullptr},
+        {"angle beyond 2^53",
+         {0, 0, 0, 1e-12, 0, 0, 0, 0, 0, 1, 0.5, 0, 1, 0.5, 0},
+         1000,
+         Outcome::Value,
+         nan,
+         nullptr},
         {"NaN coefficient", {0, 0, 0, 48000, 0, 0, 0, 0, 0, q, 0, 0, 1, 0, 0}, 1000, Outcome::Value, nan, nullptr},
         // A NaN keeps its sign through the sums and products, so sqrt sees it negative.
-        {"NaN coefficient with its sign set", {0, 0, 0, 48000, 0, 0, 0, 0, 0, -q, 0, 0, 1, 0, 0}, 1000,
-         Outcome::Value, nan, "sqrt: DOMAIN error"},
+        {"NaN coefficient with its sign set",
+         {0, 0, 0, 48000, 0, 0, 0, 0, 0, -q, 0, 0, 1, 0, 0},
+         1000,
+         Outcome::Value,
+         nan,
+         "sqrt: DOMAIN error"},
         {"NaN rate", {0, 0, 0, q, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, 1000, Outcome::Value, nan, nullptr},
     };
     for (const Case& c : cases) {

@@ -65,11 +65,13 @@ constexpr double Pi = 3.141592653589793;
 
 const std::vector<FunctionUnderTest>& Functions() {
     static const std::vector<FunctionUnderTest> functions = {
-        {"pow10", dd::FastPath::Pow10, StoredPow10, [](double y) { return Pow(10.0, y); },
-         {[](auto& rng) { return Uniform(rng, -2.5, 2.5); },            // gains of -50..50 dB
+        {"pow10",
+         dd::FastPath::Pow10,
+         StoredPow10,
+         [](double y) { return Pow(10.0, y); },
+         {[](auto& rng) { return Uniform(rng, -2.5, 2.5); },                         // gains of -50..50 dB
           [](auto& rng) { return (static_cast<int>(rng() % 415) - 4) * 0.01 + 1; },  // plot columns
-          [](auto& rng) { return Uniform(rng, -40, 40); },
-          [](auto& rng) { return LogUniform(rng, -1030, 6, true); },
+          [](auto& rng) { return Uniform(rng, -40, 40); }, [](auto& rng) { return LogUniform(rng, -1030, 6, true); },
           [](auto& rng) { return NearMultiple(rng, 1.0 / 64, 2048); },
           // the table grid's half points: y log2 10 = (j + 1/2) / 64
           [](auto& rng) {
@@ -85,7 +87,10 @@ const std::vector<FunctionUnderTest>& Functions() {
           // correctly rounded (10^210)
           [](auto& rng) { return Uniform(rng, -400, 400); },
           [](auto& rng) { return static_cast<double>(static_cast<int>(rng() % 661) - 330); }}},
-        {"cos", dd::FastPath::Cos, StoredCos, [](double x) { return Cos(x); },
+        {"cos",
+         dd::FastPath::Cos,
+         StoredCos,
+         [](double x) { return Cos(x); },
          {[](auto& rng) { return Uniform(rng, -2 * Pi, 2 * Pi); },
           [](auto& rng) { return LogUniform(rng, -1074, 60, true); },
           [](auto& rng) { return NearMultiple(rng, Pi / 128, 20000); },
@@ -93,7 +98,10 @@ const std::vector<FunctionUnderTest>& Functions() {
           [](auto& rng) { return Near(rng, (static_cast<int>(rng() % 2001) - 1000) * (Pi / 2), 0x1p-8); },
           [](auto& rng) { return Near(rng, (static_cast<int>(rng() % 4001) - 2000 + 0.5) * (Pi / 128), 0x1p-30); },
           [](auto& rng) { return Near(rng, rng() & 1 ? dd::SinCosLow : dd::SinCosHigh, 0x1p-20); }}},
-        {"sin", dd::FastPath::Sin, StoredSin, [](double x) { return Sin(x); },
+        {"sin",
+         dd::FastPath::Sin,
+         StoredSin,
+         [](double x) { return Sin(x); },
          {[](auto& rng) { return Uniform(rng, -2 * Pi, 2 * Pi); },
           [](auto& rng) { return LogUniform(rng, -1074, 60, true); },
           [](auto& rng) { return NearMultiple(rng, Pi / 128, 20000); },
@@ -101,9 +109,11 @@ const std::vector<FunctionUnderTest>& Functions() {
           [](auto& rng) { return Near(rng, (static_cast<int>(rng() % 2001) - 1000) * (Pi / 2), 0x1p-8); },
           [](auto& rng) { return Near(rng, (static_cast<int>(rng() % 4001) - 2000 + 0.5) * (Pi / 128), 0x1p-30); },
           [](auto& rng) { return Near(rng, rng() & 1 ? -dd::SinCosLow : -dd::SinCosHigh, 0x1p-20); }}},
-        {"decibels", dd::FastPath::Decibels, StoredDecibels, [](double m) { return (20 * Checked(Log10(m))).Value(); },
-         {[](auto& rng) { return Uniform(rng, 0.25, 4); },
-          [](auto& rng) { return 1 + LogUniform(rng, -60, -2, true); },
+        {"decibels",
+         dd::FastPath::Decibels,
+         StoredDecibels,
+         [](double m) { return (20 * Checked(Log10(m))).Value(); },
+         {[](auto& rng) { return Uniform(rng, 0.25, 4); }, [](auto& rng) { return 1 + LogUniform(rng, -60, -2, true); },
           [](auto& rng) { return LogUniform(rng, -1074, 1024, false); },
           [](auto& rng) { return std::ldexp(1.0, static_cast<int>(rng() % 2000) - 1000); },
           [](auto& rng) { return std::pow(10.0, static_cast<int>(rng() % 600) - 300); },
@@ -112,7 +122,9 @@ const std::vector<FunctionUnderTest>& Functions() {
               const double c = 1 + (static_cast<int>(rng() % 92) - 38 + 0.5) / 128;
               return std::ldexp(Near(rng, c, 0x1p-30), static_cast<int>(rng() % 200) - 100);
           },
-          [](auto& rng) { return std::ldexp(Near(rng, 1.4142135623730951, 0x1p-40), static_cast<int>(rng() % 200) - 100); },
+          [](auto& rng) {
+              return std::ldexp(Near(rng, 1.4142135623730951, 0x1p-40), static_cast<int>(rng() % 200) - 100);
+          },
           [](auto& rng) { return Near(rng, rng() & 1 ? 0x1p-1022 : 0x1.fffffffffffffp+1023, 0x1p-30); }}},
     };
     return functions;
@@ -128,8 +140,7 @@ int Mismatches(const FunctionUnderTest& function, const std::vector<double>& arg
         const double fast = function.fast(x);
         const double reference = Store(function.extended(x));
         if (Bits(fast) != Bits(reference) && ++mismatches <= 5) {
-            ADD_FAILURE() << std::hexfloat << "argument " << x << ": fast " << fast << ", extended "
-                          << reference;
+            ADD_FAILURE() << std::hexfloat << "argument " << x << ": fast " << fast << ", extended " << reference;
         }
     }
     return mismatches;
@@ -271,11 +282,10 @@ TEST(StoredFunctions, FastResponseGivesTheExtendedResultsAndFaults) {
             if ((fast.ending != plain.ending || fast.bits != plain.bits || fast.reports != plain.reports) &&
                 ++mismatches <= 5) {
                 ADD_FAILURE() << std::hexfloat << "design " << design << " at " << f << ": fast "
-                              << std::bit_cast<double>(fast.bits) << " ending "
-                              << static_cast<int>(fast.ending) << ", extended "
-                              << std::bit_cast<double>(plain.bits) << " ending "
-                              << static_cast<int>(plain.ending) << ", reports " << fast.reports.size()
-                              << " against " << plain.reports.size();
+                              << std::bit_cast<double>(fast.bits) << " ending " << static_cast<int>(fast.ending)
+                              << ", extended " << std::bit_cast<double>(plain.bits) << " ending "
+                              << static_cast<int>(plain.ending) << ", reports " << fast.reports.size() << " against "
+                              << plain.reports.size();
             }
         }
     }
@@ -311,9 +321,8 @@ TEST(StoredFunctions, FastResponseOfSectionsWithTinyProductsGivesTheExtendedResu
             const Evaluation plain = Evaluate(ResponseDbWithoutFastPath, s, f);
             if ((fast.ending != plain.ending || fast.bits != plain.bits || fast.reports != plain.reports) &&
                 ++mismatches <= 5) {
-                ADD_FAILURE() << std::hexfloat << "design " << design << " (2^-" << k << ") at " << f
-                              << ": fast " << std::bit_cast<double>(fast.bits) << ", extended "
-                              << std::bit_cast<double>(plain.bits);
+                ADD_FAILURE() << std::hexfloat << "design " << design << " (2^-" << k << ") at " << f << ": fast "
+                              << std::bit_cast<double>(fast.bits) << ", extended " << std::bit_cast<double>(plain.bits);
             }
         }
     }

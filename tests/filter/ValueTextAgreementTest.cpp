@@ -209,8 +209,10 @@ TEST(ValueTextDecimalAgreement, HardCasesNearMidpoints) {
             if (m == 0 || m >= (std::uint64_t{1} << 53)) continue;
             const double x = std::ldexp(static_cast<double>(m), -(s + 6));
             ++found;
-            if (s >= 56 || (d >= -3 && d <= 3)) CompareTextExactly(x, out);
-            else CompareText(x, out);
+            if (s >= 56 || (d >= -3 && d <= 3))
+                CompareTextExactly(x, out);
+            else
+                CompareText(x, out);
             CompareText(-x, out);
         }
     }
@@ -268,8 +270,7 @@ void CompareReading(const std::string& text, Disagreements& out) {
     const double value = ParseNumber(text);
     const double expected = reference::ParseNumber(text);
     if (Bits(value) != Bits(expected) && !(std::isnan(value) && std::isnan(expected)))
-        out.Add("\"" + text.substr(0, 60) + "\" gives " + Describe(value) + ", expected " +
-                Describe(expected));
+        out.Add("\"" + text.substr(0, 60) + "\" gives " + Describe(value) + ", expected " + Describe(expected));
 }
 
 std::string RandomDigits(Random& random, std::size_t count) {
@@ -392,9 +393,8 @@ TEST(ValueTextParseAgreement, RangeEnds) {
     for (std::uint64_t i = 0; i < Runs(300'000); ++i) {
         // From 8.98e307 (2^1023) to 1.8e308 (2^1024), and the denormals and lowest normals.
         const std::uint64_t top = 8'988'465'674'311'579'538u + random.Below(9'000'000'000'000'000'000u);
-        CompareReading(top < 10'000'000'000'000'000'000u ? std::to_string(top) + "e289"
-                                                         : std::to_string(top / 10) + "e290",
-                       out);
+        CompareReading(
+            top < 10'000'000'000'000'000'000u ? std::to_string(top) + "e289" : std::to_string(top / 10) + "e290", out);
         const std::uint64_t low = 1'000'000'000'000'000'000u + random.Below(9'000'000'000'000'000'000u);
         CompareReading(std::to_string(low) + "e" + std::to_string(random.Between(-342, -320)), out);
     }

@@ -73,12 +73,24 @@ constexpr ParseCase GrammarCases[] = {
     {"-0.000e-5"sv, -0.0},
     // White space is exactly tab, line feed, vertical tab, form feed, carriage return and space.
     {"\t\n\v\f\r 7"sv, 7.0},
-    {"\xA0" "7"sv, 0.0},
-    {"\0" "7"sv, 0.0},
-    {"\b" "7"sv, 0.0},
-    {"\x0E" "7"sv, 0.0},
-    {"\x1F" "7"sv, 0.0},
-    {"7\0" "8"sv, 7.0},
+    {"\xA0"
+     "7"sv,
+     0.0},
+    {"\0"
+     "7"sv,
+     0.0},
+    {"\b"
+     "7"sv,
+     0.0},
+    {"\x0E"
+     "7"sv,
+     0.0},
+    {"\x1F"
+     "7"sv,
+     0.0},
+    {"7\0"
+     "8"sv,
+     7.0},
     {"7\xFF"sv, 7.0},
     // No number: zero with the sign given.
     {""sv, 0.0},

@@ -37,16 +37,15 @@ std::string Bits(double value) {
 }
 
 // The same columns and frequencies as reference.py's header.
-constexpr std::array<const char*, 15> FieldNames = {
-    "GainDb", "BW", "Fc", "Fs", "Q", "GainLin", "a", "H", "d", "b0", "b1", "b2", "a0", "a1", "a2"};
-constexpr std::array<const char*, 17> TextNames = {
-    "Q",  "GainLin", "a",       "H",  "d",       "b0", "b0.code", "b1", "b1.code",
-    "b2", "b2.code", "a0",      "a0.code", "a1", "a1.code", "a2", "a2.code"};
+constexpr std::array<const char*, 15> FieldNames = {"GainDb", "BW", "Fc", "Fs", "Q",  "GainLin", "a", "H",
+                                                    "d",      "b0", "b1", "b2", "a0", "a1",      "a2"};
+constexpr std::array<const char*, 17> TextNames = {"Q",       "GainLin", "a",       "H",  "d",       "b0",
+                                                   "b0.code", "b1",      "b1.code", "b2", "b2.code", "a0",
+                                                   "a0.code", "a1",      "a1.code", "a2", "a2.code"};
 constexpr std::array<const char*, 5> Frequencies = {"10", "100", "1000", "10000", "Fc"};
 
 std::array<double, 15> Fields(const filter::FilterValues& s) {
-    return {s.GainDb, s.BW, s.Fc, s.Fs, s.Q, s.GainLin, s.a, s.H, s.d,
-            s.b0, s.b1, s.b2, s.a0, s.a1, s.a2};
+    return {s.GainDb, s.BW, s.Fc, s.Fs, s.Q, s.GainLin, s.a, s.H, s.d, s.b0, s.b1, s.b2, s.a0, s.a1, s.a2};
 }
 
 std::string Header(bool response) {

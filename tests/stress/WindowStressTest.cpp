@@ -67,19 +67,48 @@ std::vector<std::uint32_t> StressSeeds() {
     return seeds;
 }
 
-int StressActions() {
-    return static_cast<int>(FromEnvironment("BIQUAD_STRESS_ACTIONS").value_or(ActionsPerShard));
-}
+int StressActions() { return static_cast<int>(FromEnvironment("BIQUAD_STRESS_ACTIONS").value_or(ActionsPerShard)); }
 
 using test_support::EmissionOrder;
 using test_support::FlushEvents;
 
 // Texts a user might paste: numbers, the special words, the range limits and plain junk.
 constexpr std::string_view PastedTexts[] = {
-    "4", "200", "96000", "-6", "1000", "48000", "0", "-0", ".5", "5.", "1,5", " 12abc", "0x1A",
-    "+.5E1", "  -12.5e-1xyz", "1e400", "-1e400", "1e-400", "+INF", "-INF", "+NAN", "-NAN",
-    "+INFINITY", "INF", "1e21", "24000", "-400", "7000", "1e-300", "4.9e-324",
-    "1.7976931348623158e308", "123456789012345678901234567890", "-96000", "x", "",
+    "4",
+    "200",
+    "96000",
+    "-6",
+    "1000",
+    "48000",
+    "0",
+    "-0",
+    ".5",
+    "5.",
+    "1,5",
+    " 12abc",
+    "0x1A",
+    "+.5E1",
+    "  -12.5e-1xyz",
+    "1e400",
+    "-1e400",
+    "1e-400",
+    "+INF",
+    "-INF",
+    "+NAN",
+    "-NAN",
+    "+INFINITY",
+    "INF",
+    "1e21",
+    "24000",
+    "-400",
+    "7000",
+    "1e-300",
+    "4.9e-324",
+    "1.7976931348623158e308",
+    "123456789012345678901234567890",
+    "-96000",
+    "x",
+    "",
 };
 
 // Typed characters: mostly digits, then the rest of the number grammar and a few strangers.
@@ -87,10 +116,14 @@ constexpr std::string_view TypedCharacters = "00112233445566778899..ee+--  ,EINF
 
 const std::set<std::string>& ProgramBoxTexts() {
     static const std::set<std::string> texts = {
-        "Invalid floating point operation.", "Floating point division by zero.",
-        "Floating point overflow.",          "pow: OVERFLOW error",
-        "log10: SING error",                 "log10: DOMAIN error",
-        "log10: OVERFLOW error",             "sqrt: DOMAIN error",
+        "Invalid floating point operation.",
+        "Floating point division by zero.",
+        "Floating point overflow.",
+        "pow: OVERFLOW error",
+        "log10: SING error",
+        "log10: DOMAIN error",
+        "log10: OVERFLOW error",
+        "sqrt: DOMAIN error",
     };
     return texts;
 }
@@ -263,10 +296,10 @@ protected:
 
 TEST_P(WindowStress, OutputsMatchAFreshRunOfTheFinalTextsAndTheWindowCarriesOn) {
     const int actions = StressActions();
-    std::cout << "stress seed " << GetParam() << ", " << actions << " actions; replay with BIQUAD_STRESS_SEED="
-              << GetParam() << std::endl;
-    SCOPED_TRACE(testing::Message() << "seed " << GetParam() << " (replay with BIQUAD_STRESS_SEED="
-                                    << GetParam() << ")");
+    std::cout << "stress seed " << GetParam() << ", " << actions
+              << " actions; replay with BIQUAD_STRESS_SEED=" << GetParam() << std::endl;
+    SCOPED_TRACE(testing::Message() << "seed " << GetParam() << " (replay with BIQUAD_STRESS_SEED=" << GetParam()
+                                    << ")");
     Observe();
     form.show();
     form.activateWindow();
@@ -305,8 +338,8 @@ TEST_P(WindowStress, OutputsMatchAFreshRunOfTheFinalTextsAndTheWindowCarriesOn) 
     int faultingRuns = 0;
     for (const WindowRun& run : runs) {
         const std::string fault = FreshRun(run.texts).fault;
-        EXPECT_EQ(run.fault, fault) << "texts \"" << run.texts[0] << "\" \"" << run.texts[1] << "\" \""
-                                    << run.texts[2] << "\" \"" << run.texts[3] << "\"";
+        EXPECT_EQ(run.fault, fault) << "texts \"" << run.texts[0] << "\" \"" << run.texts[1] << "\" \"" << run.texts[2]
+                                    << "\" \"" << run.texts[3] << "\"";
         faultingRuns += fault.empty() ? 0 : 1;
     }
     int faultBoxes = 0;
@@ -333,7 +366,6 @@ TEST_P(WindowStress, OutputsMatchAFreshRunOfTheFinalTextsAndTheWindowCarriesOn) 
     EXPECT_TRUE(form.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WindowStress, ::testing::ValuesIn(StressSeeds()),
-                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowStress, ::testing::ValuesIn(StressSeeds()), ::testing::PrintToStringParamName());
 
 }  // namespace

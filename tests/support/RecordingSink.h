@@ -26,8 +26,7 @@ struct RunResult {
     std::vector<std::pair<filter::OutputField, std::string>> emitted;
 };
 
-inline RunResult Recalculate(std::string_view gain, std::string_view bw, std::string_view fc,
-                             std::string_view fs) {
+inline RunResult Recalculate(std::string_view gain, std::string_view bw, std::string_view fc, std::string_view fs) {
     RecordingSink sink;
     RunEnd end = RunEnd::Completed;
     try {

@@ -107,10 +107,12 @@ TEST(BuiltInFont, IsThePackagedFaceUnderANameOfItsOwn) {
         EXPECT_EQ(after.at({platform, 4}), BuiltInFontFamily);
         EXPECT_EQ(after.at({platform, 6}), "BiquadDesignerSans");
         EXPECT_EQ(after.count({platform, 16}) + after.count({platform, 17}), 0u);
-        for (const std::uint32_t kept : {0u, 2u, 5u, 13u, 14u}) EXPECT_EQ(after.at({platform, kept}), before.at({platform, kept}));
+        for (const std::uint32_t kept : {0u, 2u, 5u, 13u, 14u})
+            EXPECT_EQ(after.at({platform, kept}), before.at({platform, kept}));
         // The licences' condition on a changed copy: its names hold none of these words.
         for (const std::uint32_t id : {1u, 3u, 4u, 6u}) {
-            for (const char* word : {"Bitstream", "Vera", "Arev", "Tavmjong"}) EXPECT_EQ(after.at({platform, id}).find(word), std::string::npos);
+            for (const char* word : {"Bitstream", "Vera", "Arev", "Tavmjong"})
+                EXPECT_EQ(after.at({platform, id}).find(word), std::string::npos);
         }
     }
 

@@ -48,8 +48,8 @@ struct Device {
 
 // One paint on a fresh image, through the layer or (without one) straight on the canvas, which
 // starts the way a paint box leaves it between paints.
-QImage Paint(TCanvas& canvas, const Device& device, const std::function<void(TCanvas&)>& draw,
-             TCanvasLayer* layer, QSize area = {30, 20}) {
+QImage Paint(TCanvas& canvas, const Device& device, const std::function<void(TCanvas&)>& draw, TCanvasLayer* layer,
+             QSize area = {30, 20}) {
     QImage image(device.size * device.scale, device.format);
     image.setDevicePixelRatio(device.scale);
     image.fill(Qt::magenta);
@@ -105,14 +105,21 @@ TEST_F(CanvasLayer, KeepsItsPixelsUntilWhatTheyDependOnChanges) {
     const Step steps[] = {
         {"first paint", [](Device&, QSize&, TCanvas&) {}, true},
         {"nothing", [](Device&, QSize&, TCanvas&) {}, false},
-        {"the area", [](Device&, QSize& area, TCanvas&) { area = {32, 20}; }, true},
-        {"the scale", [](Device& d, QSize&, TCanvas&) { d.scale = 1.5; }, true},
-        {"the device's size", [](Device& d, QSize&, TCanvas&) { d.size = {50, 30}; }, true},
-        {"the device's format",
-         [](Device& d, QSize&, TCanvas&) { d.format = QImage::Format_ARGB32_Premultiplied; }, true},
-        {"the font", [&](Device&, QSize&, TCanvas& c) { c.Font.Face = otherFont; }, true},
-        {"the palette", [&](Device&, QSize&, TCanvas&) { QApplication::setPalette(otherBase); },
+        {"the area",
+         [](Device&, QSize& area, TCanvas&) {
+             area = {32, 20};
+         },
          true},
+        {"the scale", [](Device& d, QSize&, TCanvas&) { d.scale = 1.5; }, true},
+        {"the device's size",
+         [](Device& d, QSize&, TCanvas&) {
+             d.size = {50, 30};
+         },
+         true},
+        {"the device's format", [](Device& d, QSize&, TCanvas&) { d.format = QImage::Format_ARGB32_Premultiplied; },
+         true},
+        {"the font", [&](Device&, QSize&, TCanvas& c) { c.Font.Face = otherFont; }, true},
+        {"the palette", [&](Device&, QSize&, TCanvas&) { QApplication::setPalette(otherBase); }, true},
         {"the pen and position before it",
          [](Device&, QSize&, TCanvas& c) {
              c.Pen = {Fill, psDash, 5};

@@ -33,8 +33,7 @@ class Surface {
 public:
     // At a scale, the image has that many device pixels per pixel of the canvas, and its pixels are
     // the device pixels.
-    explicit Surface(int width = 40, int height = 40, double scale = 1)
-        : image_(width, height, QImage::Format_RGB32) {
+    explicit Surface(int width = 40, int height = 40, double scale = 1) : image_(width, height, QImage::Format_RGB32) {
         image_.fill(ToQColor(Background));
         image_.setDevicePixelRatio(scale);
         painter_.begin(&image_);
@@ -89,13 +88,13 @@ TEST(Canvas, LineLeavesOutItsEndPointInEveryDirection) {
         int x1, y1, x2, y2;
     };
     constexpr Line lines[] = {
-        {5, 5, 30, 5},  {30, 6, 5, 6},  {7, 3, 7, 35}, {8, 35, 8, 3},  {2, 2, 30, 9},
-        {30, 9, 2, 2},  {2, 30, 9, 2},  {9, 2, 2, 30}, {3, 3, 20, 20}, {20, 20, 3, 3},
+        {5, 5, 30, 5},  {30, 6, 5, 6},    {7, 3, 7, 35},    {8, 35, 8, 3},  {2, 2, 30, 9},
+        {30, 9, 2, 2},  {2, 30, 9, 2},    {9, 2, 2, 30},    {3, 3, 20, 20}, {20, 20, 3, 3},
         {3, 20, 20, 3}, {10, 10, 11, 30}, {10, 30, 11, 10},
     };
     for (const Line& l : lines) {
-        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
-                     std::to_string(l.x2) + "," + std::to_string(l.y2));
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " + std::to_string(l.x2) + "," +
+                     std::to_string(l.y2));
         Surface surface;
         surface.canvas.Pen = {Ink, psSolid, 1};
         surface.canvas.MoveTo(l.x1, l.y1);
@@ -124,11 +123,10 @@ TEST(Canvas, LinesAtAFractionalScaleAreEvenAndLeaveOutTheirEndPoint) {
     struct Line {
         int x1, y1, x2, y2;
     };
-    constexpr Line lines[] = {{5, 5, 30, 5}, {30, 6, 5, 6},  {7, 3, 7, 35},
-                              {8, 35, 8, 3}, {2, 2, 30, 9},  {9, 2, 2, 30}};
+    constexpr Line lines[] = {{5, 5, 30, 5}, {30, 6, 5, 6}, {7, 3, 7, 35}, {8, 35, 8, 3}, {2, 2, 30, 9}, {9, 2, 2, 30}};
     for (const Line& l : lines) {
-        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
-                     std::to_string(l.x2) + "," + std::to_string(l.y2));
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " + std::to_string(l.x2) + "," +
+                     std::to_string(l.y2));
         Surface surface(100, 100, scale);
         surface.canvas.Pen = {Ink, psSolid, 1};
         surface.canvas.MoveTo(l.x1, l.y1);
@@ -139,17 +137,14 @@ TEST(Canvas, LinesAtAFractionalScaleAreEvenAndLeaveOutTheirEndPoint) {
         EXPECT_FALSE(drawn.count({device(l.x2), device(l.y2)}));
         EXPECT_TRUE(EightConnected(drawn, start));
         if (l.y1 == l.y2) {
-            for (int x = std::min(start.first, device(l.x2)) + 2;
-                 x < std::max(start.first, device(l.x2)); ++x) {
+            for (int x = std::min(start.first, device(l.x2)) + 2; x < std::max(start.first, device(l.x2)); ++x) {
                 EXPECT_TRUE(drawn.count({x, start.second}) && drawn.count({x, start.second + 1}) &&
-                            !drawn.count({x, start.second + 2}) &&
-                            !drawn.count({x, start.second - 1}))
+                            !drawn.count({x, start.second + 2}) && !drawn.count({x, start.second - 1}))
                     << "two pixels thick at x = " << x;
             }
         }
         if (l.x1 == l.x2) {
-            for (int y = std::min(start.second, device(l.y2)) + 2;
-                 y < std::max(start.second, device(l.y2)); ++y) {
+            for (int y = std::min(start.second, device(l.y2)) + 2; y < std::max(start.second, device(l.y2)); ++y) {
                 EXPECT_TRUE(drawn.count({start.first, y}) && drawn.count({start.first + 1, y}) &&
                             !drawn.count({start.first + 2, y}) && !drawn.count({start.first - 1, y}))
                     << "two pixels thick at y = " << y;
@@ -176,8 +171,8 @@ TEST(Canvas, LineTakesThePixelAwayFromItsStartAtAHalf) {
         {26, 8, 20, 5, {{26, 8}, {25, 7}, {24, 7}, {23, 6}, {22, 6}, {21, 5}}},
     };
     for (const Line& l : lines) {
-        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
-                     std::to_string(l.x2) + "," + std::to_string(l.y2));
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " + std::to_string(l.x2) + "," +
+                     std::to_string(l.y2));
         Surface surface;
         surface.canvas.Pen = {Ink, psSolid, 1};
         surface.canvas.MoveTo(l.x1, l.y1);
@@ -198,18 +193,15 @@ TEST(Canvas, LineAtAFractionalScaleSnapsHalvesUpAndTakesHalvesAwayFromItsStart) 
         int dx1, dy1, dx2, dy2;  // in device pixels
     };
     constexpr Line lines[] = {
-        {1.5, 1, 1, 5, 3, 2, 2, 8, 5},     // 6 steps, 3 across: halves at the odd steps
-        {1.5, 5, 3, 1, 1, 8, 5, 2, 2},
-        {1.5, 1, 5, 7, 3, 2, 8, 11, 5},
+        {1.5, 1, 1, 5, 3, 2, 2, 8, 5},  // 6 steps, 3 across: halves at the odd steps
+        {1.5, 5, 3, 1, 1, 8, 5, 2, 2},    {1.5, 1, 5, 7, 3, 2, 8, 11, 5},
         {1.25, 2, 2, 6, 10, 3, 3, 8, 13},  // 10 steps, 5 across
-        {1.25, 6, 10, 2, 2, 8, 13, 3, 3},
-        {1.25, 2, 6, 10, 2, 3, 8, 13, 3},
+        {1.25, 6, 10, 2, 2, 8, 13, 3, 3}, {1.25, 2, 6, 10, 2, 3, 8, 13, 3},
         {1.25, 10, 2, 2, 6, 13, 3, 3, 8},
     };
     for (const Line& l : lines) {
-        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " +
-                     std::to_string(l.x2) + "," + std::to_string(l.y2) + " at " +
-                     std::to_string(l.scale));
+        SCOPED_TRACE(std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " + std::to_string(l.x2) + "," +
+                     std::to_string(l.y2) + " at " + std::to_string(l.scale));
         Pixels expected;
         const int dx = l.dx2 - l.dx1, dy = l.dy2 - l.dy1;
         const int n = std::max(std::abs(dx), std::abs(dy));
@@ -291,8 +283,7 @@ TEST(Canvas, LineToAFarPointIsClippedNotDropped) {
     surface.canvas.LineTo(21, 30);
     const Pixels drawn = surface.PixelsOf(Ink);
     for (int y = 5; y < 40; ++y) EXPECT_TRUE(drawn.count({5, y})) << y;
-    for (int y = 0; y < 30; ++y)
-        EXPECT_TRUE(drawn.count({20, y}) || drawn.count({21, y})) << y;
+    for (int y = 0; y < 30; ++y) EXPECT_TRUE(drawn.count({20, y}) || drawn.count({21, y})) << y;
 }
 
 // Corners (x1, y1) and (x2, y2) cover x1..x2-1 and y1..y2-1; a w-pixel outline is a band of w
@@ -317,9 +308,7 @@ TEST(Canvas, RectangleOutlineAndInterior) {
         const QImage& image = surface.Image();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const TColor expected = c.inner.contains(x, y)   ? Fill
-                                        : c.outer.contains(x, y) ? Ink
-                                                                 : Background;
+                const TColor expected = c.inner.contains(x, y) ? Fill : c.outer.contains(x, y) ? Ink : Background;
                 ASSERT_EQ(image.pixel(x, y), ToQColor(expected).rgb()) << x << "," << y;
             }
     }
@@ -379,7 +368,11 @@ TEST(Canvas, TextsAreMeasuredAndDrawnAsUtf8) {
         const char* Accented;
         const char* Plain;
     };
-    constexpr Case cases[] = {{"\xC3\xA9", "e"}, {"-10 \xC3\x9C", "-10 U"}, {"\xC3\xB1" "100", "n100"}};
+    constexpr Case cases[] = {{"\xC3\xA9", "e"},
+                              {"-10 \xC3\x9C", "-10 U"},
+                              {"\xC3\xB1"
+                               "100",
+                               "n100"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Plain);
         Surface surface(80, 40);

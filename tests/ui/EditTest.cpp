@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QString>
+#include <QTest>
 #include <stdexcept>
 #include <string>
 
@@ -32,11 +32,17 @@ concept QtTextReachable = requires(Widget& w) {
     w.text();
 };
 template <class Widget>
-concept QtReadOnlyReachable = requires(Widget& w) { w.setReadOnly(true); };
+concept QtReadOnlyReachable = requires(Widget& w) {
+    w.setReadOnly(true);
+};
 template <class Widget>
-concept QtClearReachable = requires(Widget& w) { w.clear(); };
+concept QtClearReachable = requires(Widget& w) {
+    w.clear();
+};
 template <class Widget>
-concept QtTitleReachable = requires(Widget& w) { w.setWindowTitle(QString()); };
+concept QtTitleReachable = requires(Widget& w) {
+    w.setWindowTitle(QString());
+};
 
 static_assert(QtTextReachable<QLineEdit> && QtReadOnlyReachable<QLineEdit> && QtClearReachable<QLineEdit>);
 static_assert(!QtTextReachable<TEdit> && !QtReadOnlyReachable<TEdit> && !QtClearReachable<TEdit>);
@@ -60,8 +66,10 @@ TEST(Edit, TextsAreUtf8BothWays) {
         const char16_t* Shown;
     };
     const Case cases[] = {
-        {"6\xC2\xBD", u"6\u00BD"},                 // a character Latin-1 has too
-        {"\xE2\x88\x92" "6", u"\u22126"},          // one it has not: the typographic minus
+        {"6\xC2\xBD", u"6\u00BD"},  // a character Latin-1 has too
+        {"\xE2\x88\x92"
+         "6",
+         u"\u22126"},                                               // one it has not: the typographic minus
         {"4 \xC2\xB5s \xF0\x9D\x9C\x8B", u"4 \u00B5s \U0001D70B"},  // beyond 16 bits
     };
     for (const Case& c : cases) {
@@ -83,8 +91,7 @@ TEST(Edit, TextsAreUtf8BothWays) {
 TEST(Edit, ProgramWritesShowTheStartAndTypingKeepsTheCaret) {
     TEdit edit;
     edit.resize(80, 21);
-    const std::string texts[] = {"3162277660168379332.000000", "-972000000000000000000000.000000",
-                                 "1.000000"};
+    const std::string texts[] = {"3162277660168379332.000000", "-972000000000000000000000.000000", "1.000000"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         edit.setCursorPosition(3);

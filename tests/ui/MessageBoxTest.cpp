@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <malloc.h>
-#include <stdexcept>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,8 +137,8 @@ TEST(RealFaultBox, LeavesNothingOnTheHeap) {
     test_support::FlushEvents();
     const std::size_t after = HeapInUse();
     const double perBox = (double(after) - double(before)) / Count;
-    std::printf("heap in use after 40 boxes %zu bytes, after %d more %zu: %.1f bytes a box\n", before, Count,
-                after, perBox);
+    std::printf("heap in use after 40 boxes %zu bytes, after %d more %zu: %.1f bytes a box\n", before, Count, after,
+                perBox);
     EXPECT_LT(perBox, 256.0);
 }
 

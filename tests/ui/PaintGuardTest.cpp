@@ -114,13 +114,13 @@ TEST_F(PaintGuardTest, RepeatingPaintShowsNothingUntilTheBoxIsInvalidated) {
     };
     const std::vector<std::string> both = {"box r", "fault F"};
     const Step steps[] = {
-        {false, {"r"}, "F", both},       // first of its kind
-        {false, {"r"}, "F", {}},         // repeated, as when a dismissed box uncovers the plot
-        {false, {"r"}, "F", {}},         // and again
-        {true, {"r"}, "F", both},        // the picture changed, so the same fault shows again
+        {false, {"r"}, "F", both},                  // first of its kind
+        {false, {"r"}, "F", {}},                    // repeated, as when a dismissed box uncovers the plot
+        {false, {"r"}, "F", {}},                    // and again
+        {true, {"r"}, "F", both},                   // the picture changed, so the same fault shows again
         {false, {"r"}, "G", {"box r", "fault G"}},  // a different outcome shows
-        {false, {}, "", {}},             // a clean paint
-        {false, {"r"}, "F", both},       // after it the first outcome is new again
+        {false, {}, "", {}},                        // a clean paint
+        {false, {"r"}, "F", both},                  // after it the first outcome is new again
         {false, {"r", "r"}, "F", {"box r", "box r", "fault F"}},
     };
     int number = 0;
@@ -144,8 +144,8 @@ TEST_F(PaintGuardTest, BoxesOfAPaintDuringAnOpenBoxWaitTheirTurn) {
         box.render(&other);
         FlushEvents();
     };
-    EXPECT_EQ(Paint(), (std::vector<std::string>{"box first report", "closed first report",
-                                                 "fault first fault", "box second report"}));
+    EXPECT_EQ(Paint(), (std::vector<std::string>{"box first report", "closed first report", "fault first fault",
+                                                 "box second report"}));
 }
 
 // A box shown while a widget holds the mouse could not be clicked: the grab has ended by the time
@@ -155,9 +155,7 @@ TEST_F(PaintGuardTest, MouseGrabEndsBeforeEachBoxAndFaultIsShown) {
     QWidget holder;
     holder.resize(10, 10);
     holder.show();
-    ShownRecorder::Mark() = [] {
-        return QWidget::mouseGrabber() != nullptr ? std::string(" (mouse grabbed)") : "";
-    };
+    ShownRecorder::Mark() = [] { return QWidget::mouseGrabber() != nullptr ? std::string(" (mouse grabbed)") : ""; };
     struct Case {
         const char* name;
         std::function<std::vector<std::string>()> run;

@@ -62,8 +62,7 @@ QImage RenderedField(double scale, int left, int top, const char* text, std::opt
     edit->SetReadOnly(color.has_value());
     edit->SetText(text);
     UseEdgeShades(*edit);
-    QImage image(int(std::ceil(window.width() * scale)), int(std::ceil(window.height() * scale)),
-                 QImage::Format_RGB32);
+    QImage image(int(std::ceil(window.width() * scale)), int(std::ceil(window.height() * scale)), QImage::Format_RGB32);
     image.fill(Beyond);
     image.setDevicePixelRatio(scale);
     edit->render(&image, QPoint(left, top));
@@ -79,8 +78,8 @@ TEST(Style, EditsHaveTheSunkenEdgeOnDevicePixelsAtEveryScale) {
         double Scale;
         int Left, Top;
     };
-    constexpr Case cases[] = {{1, 0, 0},    {1, 3, 5},    {1.25, 0, 0}, {1.25, 3, 5},
-                              {1.5, 0, 0},  {1.5, 3, 5},  {2, 0, 0},    {2, 3, 5}};
+    constexpr Case cases[] = {{1, 0, 0},   {1, 3, 5},   {1.25, 0, 0}, {1.25, 3, 5},
+                              {1.5, 0, 0}, {1.5, 3, 5}, {2, 0, 0},    {2, 3, 5}};
     for (const Case& c : cases) {
         for (const std::optional<TColor> color : {std::optional<TColor>{}, std::optional<TColor>{clBtnFace}}) {
             SCOPED_TRACE(testing::Message() << "scale " << c.Scale << " at " << c.Left << "," << c.Top

@@ -27,8 +27,9 @@ double FromBits(std::uint64_t bits) {
 
 std::string Native(double value, std::chars_format format, int precision) {
     std::vector<char> buffer(2000);
-    const auto r = precision < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
-                                 : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    const auto r = precision < 0
+                       ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
+                       : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
     return std::string(buffer.data(), r.ptr);
 }
 
@@ -40,12 +41,39 @@ std::string NativePlain(double value) {
 // The doubles of the tests: edges, then random bit patterns (every binade equally) and random
 // short decimals (where ties and round numbers are).
 std::vector<double> Doubles() {
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 0.125, 0.375, 2.5, 1e15, 1e16, 1e17, 1e21,
-                                  1e22, 1e23, 0x1p70, 123456.0, 1234567.0, 1234567.5, 0.0001, 0.00001,
-                                  5e-324, 1e-320, 0x1p-1022, 0x1.fffffffffffffp-1023, 0x1p-1021,
-                                  std::numeric_limits<double>::max(), 0x1p1023, 9007199254740993.0,
-                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.1,
+                                  0.5,
+                                  0.125,
+                                  0.375,
+                                  2.5,
+                                  1e15,
+                                  1e16,
+                                  1e17,
+                                  1e21,
+                                  1e22,
+                                  1e23,
+                                  0x1p70,
+                                  123456.0,
+                                  1234567.0,
+                                  1234567.5,
+                                  0.0001,
+                                  0.00001,
+                                  5e-324,
+                                  1e-320,
+                                  0x1p-1022,
+                                  0x1.fffffffffffffp-1023,
+                                  0x1p-1021,
+                                  std::numeric_limits<double>::max(),
+                                  0x1p1023,
+                                  9007199254740993.0,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN()};
     for (int e = -1074; e <= 1023; e += 7) values.push_back(std::ldexp(1.0, e));
     // Short decimals that lie exactly midway between two doubles (7e22, 1e23, ...), and those
     // doubles: one of them has the short text as its shortest, through an end of its interval.
@@ -84,11 +112,13 @@ TEST(FloatText, WritesTheTextsOfLibstdcxx) {
         for (const int p : Precisions) {
             SCOPED_TRACE("precision " + std::to_string(p));
             if (std::fabs(value) < 1e60 || p < 20) {
-                ASSERT_EQ(biquad_compat::DoubleText(value, Style::Fixed, p), Native(value, std::chars_format::fixed, p));
+                ASSERT_EQ(biquad_compat::DoubleText(value, Style::Fixed, p),
+                          Native(value, std::chars_format::fixed, p));
             }
             ASSERT_EQ(biquad_compat::DoubleText(value, Style::Scientific, p),
                       Native(value, std::chars_format::scientific, p));
-            ASSERT_EQ(biquad_compat::DoubleText(value, Style::General, p), Native(value, std::chars_format::general, p));
+            ASSERT_EQ(biquad_compat::DoubleText(value, Style::General, p),
+                      Native(value, std::chars_format::general, p));
         }
     }
 }
@@ -139,20 +169,55 @@ void ExpectSameRead(const std::string& text) {
             ASSERT_TRUE(std::isnan(got.value));
             ASSERT_EQ(std::signbit(got.value), std::signbit(expected.value));
         } else {
-            ASSERT_EQ(Native(got.value, std::chars_format::hex, -1), Native(expected.value, std::chars_format::hex, -1));
+            ASSERT_EQ(Native(got.value, std::chars_format::hex, -1),
+                      Native(expected.value, std::chars_format::hex, -1));
         }
     }
 }
 
 TEST(FloatText, ReadsTextsAsLibstdcxxReadsThem) {
-    const std::vector<std::string> texts = {
-        "0", "-0", "1", "0.1", ".5", "5.", ".", "-", "", "e5", "1e", "1e+", "1e-5", "1E5", "1.5e+3x", "  1", "+1",
-        "inf", "-INF", "infinity", "infinit", "nan", "-nan", "NaN(abc_1)", "nan(", "nan()", "1e400", "1e-400",
-        "4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324", "1.7976931348623158e308",
-        "1.7976931348623159e308", "1.797693134862315807e308", "1.797693134862315808e308", "0e999999999999",
-        "000000000000000000000000000000001", "1" + std::string(900, '0') + "e-900",
-        "0." + std::string(700, '0') + "1e700", "9007199254740993", "9007199254740993.0000000000000001",
-        "1844674407370955161618446744073709551616"};
+    const std::vector<std::string> texts = {"0",
+                                            "-0",
+                                            "1",
+                                            "0.1",
+                                            ".5",
+                                            "5.",
+                                            ".",
+                                            "-",
+                                            "",
+                                            "e5",
+                                            "1e",
+                                            "1e+",
+                                            "1e-5",
+                                            "1E5",
+                                            "1.5e+3x",
+                                            "  1",
+                                            "+1",
+                                            "inf",
+                                            "-INF",
+                                            "infinity",
+                                            "infinit",
+                                            "nan",
+                                            "-nan",
+                                            "NaN(abc_1)",
+                                            "nan(",
+                                            "nan()",
+                                            "1e400",
+                                            "1e-400",
+                                            "4.9e-324",
+                                            "2.4703282292062328e-324",
+                                            "2.4703282292062327e-324",
+                                            "1.7976931348623158e308",
+                                            "1.7976931348623159e308",
+                                            "1.797693134862315807e308",
+                                            "1.797693134862315808e308",
+                                            "0e999999999999",
+                                            "000000000000000000000000000000001",
+                                            "1" + std::string(900, '0') + "e-900",
+                                            "0." + std::string(700, '0') + "1e700",
+                                            "9007199254740993",
+                                            "9007199254740993.0000000000000001",
+                                            "1844674407370955161618446744073709551616"};
     for (const std::string& text : texts) ExpectSameRead(text);
 
     // A midpoint between two subnormals has some 750 digits; a nonzero digit far beyond the 800
@@ -161,7 +226,8 @@ TEST(FloatText, ReadsTextsAsLibstdcxxReadsThem) {
         const biquad_compat::Decimal midpoint = biquad_compat::ExactDecimal(biquad_compat::BigNat(odd), -1075);
         for (const char* tail : {"", "1", "0001"}) {
             const std::string digits = midpoint.Digits + std::string(100, '0') + tail;
-            ExpectSameRead(digits + "e" + std::to_string(midpoint.Exponent - 100 - static_cast<int>(std::strlen(tail))));
+            ExpectSameRead(digits + "e" +
+                           std::to_string(midpoint.Exponent - 100 - static_cast<int>(std::strlen(tail))));
         }
     }
 

@@ -31,9 +31,7 @@ constexpr const char* LevelAtCentre = "Level at the centre frequency ";
 
 class AccessibleWindow : public ::testing::Test {
 protected:
-    ui::TEdit* Edit(int number) {
-        return form.findChild<ui::TEdit*>(QStringLiteral("Edit%1").arg(number));
-    }
+    ui::TEdit* Edit(int number) { return form.findChild<ui::TEdit*>(QStringLiteral("Edit%1").arg(number)); }
     std::string PlotDescription() { return Text(form.Bode, QAccessible::Description); }
 
     test_support::FaultRecorder faults;
@@ -48,13 +46,12 @@ TEST_F(AccessibleWindow, EveryFieldIsNamedByItsCaption) {
         bool Code;
     };
     constexpr Case cases[] = {
-        {1, "Gain (dB)", false},    {2, "BW", false},       {3, "fc", false},
-        {4, "Fs", false},           {5, "Q", false},        {6, "Gain (lin.)", false},
-        {7, "a", false},            {8, "H", false},        {9, "d", false},
-        {10, "b0", false},          {11, "b1", false},      {12, "b2", false},
-        {13, "b0 code", true},      {14, "b1 code", true},  {15, "b2 code", true},
-        {16, "a0", false},          {17, "a1", false},      {18, "a2", false},
-        {19, "a0 code", true},      {20, "a1 code", true},  {21, "a2 code", true},
+        {1, "Gain (dB)", false}, {2, "BW", false},          {3, "fc", false},      {4, "Fs", false},
+        {5, "Q", false},         {6, "Gain (lin.)", false}, {7, "a", false},       {8, "H", false},
+        {9, "d", false},         {10, "b0", false},         {11, "b1", false},     {12, "b2", false},
+        {13, "b0 code", true},   {14, "b1 code", true},     {15, "b2 code", true}, {16, "a0", false},
+        {17, "a1", false},       {18, "a2", false},         {19, "a0 code", true}, {20, "a1 code", true},
+        {21, "a2 code", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("Edit" + std::to_string(c.Edit));
@@ -64,10 +61,9 @@ TEST_F(AccessibleWindow, EveryFieldIsNamedByItsCaption) {
         EXPECT_EQ(Text(edit, QAccessible::Name), c.Name);
         const std::string description = Text(edit, QAccessible::Description);
         EXPECT_FALSE(description.empty());
-        const bool statesTheCodeFormat =
-            description.find("24-bit two's-complement") != std::string::npos &&
-            description.find("20 fraction bits") != std::string::npos &&
-            description.find("\"overflow\"") != std::string::npos;
+        const bool statesTheCodeFormat = description.find("24-bit two's-complement") != std::string::npos &&
+                                         description.find("20 fraction bits") != std::string::npos &&
+                                         description.find("\"overflow\"") != std::string::npos;
         EXPECT_EQ(statesTheCodeFormat, c.Code) << description;
     }
 }
@@ -94,7 +90,7 @@ TEST_F(AccessibleWindow, ThePlotDescriptionFollowsEachRecalculation) {
         {1, "-6", "200 Hz: -6 dB.", 0, 0},
         {3, "1000", "1000 Hz: -6 dB.", 0, 0},
         {3, "1234.5", "1234.5 Hz: -6 dB.", 0, 0},
-        {1, "+INF", "1234.5 Hz: -6 dB.", 1, 1},  // the run faults: the last description stands
+        {1, "+INF", "1234.5 Hz: -6 dB.", 1, 1},    // the run faults: the last description stands
         {1, "-400", "1234.5 Hz: -INF dB.", 0, 0},  // log10 of zero, reported only when drawn
         {1, "2.5", "1234.5 Hz: 2.5 dB.", 0, 0},
         {3, "", "0 Hz: 0 dB.", 0, 0},

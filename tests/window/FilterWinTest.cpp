@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QExposeEvent>
-#include <QWindow>
 #include <QFontMetrics>
 #include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <array>
 #include <cstring>
 #include <string>
@@ -126,17 +126,13 @@ TEST_F(DesignerWindow, ControlsStandInTheirGroups) {
         const char* Caption;
     };
     constexpr Place places[] = {
-        {1, 548, 12, 1, 492, "Gain (dB):"}, {2, 548, 40, 2, 492, "BW:"},
-        {3, 548, 68, 3, 492, "fc:"},        {4, 548, 96, 4, 492, "Fs:"},
-        {5, 548, 156, 5, 492, "Q:"},        {6, 548, 184, 6, 492, "Gain (lin.):"},
-        {7, 548, 212, 7, 492, "a:"},        {8, 548, 240, 8, 492, "H:"},
-        {9, 548, 268, 9, 492, "d:"},        {10, 48, 308, 10, 20, "b0:"},
-        {11, 48, 336, 11, 20, "b1:"},       {12, 48, 364, 12, 20, "b2:"},
-        {13, 148, 308, 0, 0, nullptr},      {14, 148, 336, 0, 0, nullptr},
-        {15, 148, 364, 0, 0, nullptr},      {16, 284, 308, 13, 256, "a0:"},
-        {17, 284, 336, 14, 256, "a1:"},     {18, 284, 364, 15, 256, "a2:"},
-        {19, 384, 308, 0, 0, nullptr},      {20, 384, 336, 0, 0, nullptr},
-        {21, 384, 364, 0, 0, nullptr},
+        {1, 548, 12, 1, 492, "Gain (dB):"}, {2, 548, 40, 2, 492, "BW:"},    {3, 548, 68, 3, 492, "fc:"},
+        {4, 548, 96, 4, 492, "Fs:"},        {5, 548, 156, 5, 492, "Q:"},    {6, 548, 184, 6, 492, "Gain (lin.):"},
+        {7, 548, 212, 7, 492, "a:"},        {8, 548, 240, 8, 492, "H:"},    {9, 548, 268, 9, 492, "d:"},
+        {10, 48, 308, 10, 20, "b0:"},       {11, 48, 336, 11, 20, "b1:"},   {12, 48, 364, 12, 20, "b2:"},
+        {13, 148, 308, 0, 0, nullptr},      {14, 148, 336, 0, 0, nullptr},  {15, 148, 364, 0, 0, nullptr},
+        {16, 284, 308, 13, 256, "a0:"},     {17, 284, 336, 14, 256, "a1:"}, {18, 284, 364, 15, 256, "a2:"},
+        {19, 384, 308, 0, 0, nullptr},      {20, 384, 336, 0, 0, nullptr},  {21, 384, 364, 0, 0, nullptr},
     };
     for (const Place& p : places) {
         SCOPED_TRACE("Edit" + std::to_string(p.Edit));
@@ -163,8 +159,7 @@ TEST_F(DesignerWindow, InputsAndOutputs) {
         const bool input = n <= 4;
         EXPECT_EQ(Edit(n)->ReadOnly(), !input);
         EXPECT_EQ(Edit(n)->Color(), input ? ui::clWindow : ui::clBtnFace);
-        EXPECT_EQ(Edit(n)->palette().color(QPalette::Base),
-                  ui::ToQColor(input ? ui::clWindow : ui::clBtnFace));
+        EXPECT_EQ(Edit(n)->palette().color(QPalette::Base), ui::ToQColor(input ? ui::clWindow : ui::clBtnFace));
         EXPECT_EQ(bool(Edit(n)->OnChange), input);
         EXPECT_EQ(Edit(n)->TabOrder(), n - 1);
         EXPECT_EQ(Edit(n)->focusPolicy(), Qt::StrongFocus);
@@ -202,12 +197,10 @@ TEST_F(DesignerWindow, StartUpOutputs) {
         const char* Text;
     };
     constexpr Shown shown[] = {
-        {1, "4"},         {2, "200"},       {3, "200"},        {4, "96000"},
-        {5, "1.000000"},  {6, "1.584893"},  {7, "-0.986995"},  {8, "0.584893"},
-        {9, "-0.999914"}, {10, "1.003803"}, {13, "100F94"},    {11, "-1.986825"},
-        {14, "E035F8"},   {12, "0.983192"}, {15, "0FBB27"},    {16, "1.000000"},
-        {19, "100000"},   {17, "-1.986825"}, {20, "E035F8"},   {18, "0.986995"},
-        {21, "0FCABB"},
+        {1, "4"},         {2, "200"},       {3, "200"},       {4, "96000"},     {5, "1.000000"}, {6, "1.584893"},
+        {7, "-0.986995"}, {8, "0.584893"},  {9, "-0.999914"}, {10, "1.003803"}, {13, "100F94"},  {11, "-1.986825"},
+        {14, "E035F8"},   {12, "0.983192"}, {15, "0FBB27"},   {16, "1.000000"}, {19, "100000"},  {17, "-1.986825"},
+        {20, "E035F8"},   {18, "0.986995"}, {21, "0FCABB"},
     };
     for (const Shown& s : shown) {
         SCOPED_TRACE("Edit" + std::to_string(s.Edit));
@@ -253,8 +246,7 @@ TEST_F(DesignerWindow, OneRecalculationPerChange) {
         int Recalculations;
     };
     const Case cases[] = {
-        {"typing 96000 into the emptied field",
-         [](ui::TEdit* rate) { QTest::keyClicks(rate, "96000"); }, 5},
+        {"typing 96000 into the emptied field", [](ui::TEdit* rate) { QTest::keyClicks(rate, "96000"); }, 5},
         {"pasting 96000",
          [](ui::TEdit* rate) {
              QGuiApplication::clipboard()->setText("96000");
@@ -364,9 +356,9 @@ TEST_F(DesignerWindow, FaultLeavesTheFieldsAsFarAsTheRunGot) {
         int Reports;
     };
     constexpr Case cases[] = {
-        {1, "+INF", 7, 1},   // the code of b0 is the first integer conversion of +INF
-        {3, "1e21", 9, 0},   // cos of 2 pi 1e21 / 96000 is NaN; the code of b1 converts it
-        {4, "+NAN", 1, 0},   // the rate guard compares a NaN
+        {1, "+INF", 7, 1},  // the code of b0 is the first integer conversion of +INF
+        {3, "1e21", 9, 0},  // cos of 2 pi 1e21 / 96000 is NaN; the code of b1 converts it
+        {4, "+NAN", 1, 0},  // the rate guard compares a NaN
     };
     ShowAndActivate();
     CountPaints();
@@ -436,8 +428,7 @@ TEST_F(DesignerWindow, LongOutputsShowTheirFirstCharacter) {
             if (Edit(n)->Text() == std::string(60, '7')) continue;  // not reached by a faulting run
             EXPECT_EQ(Edit(n)->cursorPosition(), 0) << Edit(n)->Text();
         }
-        EXPECT_EQ(Edit(c.Input)->cursorPosition(), int(std::strlen(c.Text)))
-            << "the typing's caret stays at its end";
+        EXPECT_EQ(Edit(c.Input)->cursorPosition(), int(std::strlen(c.Text))) << "the typing's caret stays at its end";
         for (int n = 1; n <= 4; ++n)
             Edit(n)->SetText(std::array{"4", "200", "200", "96000"}[static_cast<std::size_t>(n - 1)]);
     }
@@ -560,8 +551,11 @@ TEST_F(DesignerWindow, NonAsciiTypedGainIsReadAsTyped) {
         int PeakRow;  // of the curve at 200 Hz (x = 160): y = 120 - 12.5 dB
     };
     const Case cases[] = {
-        {u"\u22126", "\xE2\x88\x92" "6", "1.000000", 120},  // no number: 0 dB, a flat curve
-        {u"6\u00BD", "6\xC2\xBD", "1.995262", 45},           // 6 dB
+        {u"\u22126",
+         "\xE2\x88\x92"
+         "6",
+         "1.000000", 120},                          // no number: 0 dB, a flat curve
+        {u"6\u00BD", "6\xC2\xBD", "1.995262", 45},  // 6 dB
         {u"\u00B5", "\xC2\xB5", "1.000000", 120},
     };
     ShowAndActivate();

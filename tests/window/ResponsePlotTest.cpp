@@ -145,8 +145,7 @@ protected:
         Design("4");
     }
 
-    void Design(const char* gain, const char* bw = "200", const char* fc = "200",
-                const char* fs = "96000") {
+    void Design(const char* gain, const char* bw = "200", const char* fc = "200", const char* fs = "96000") {
         DiscardingSink sink;
         filter::RecalculateFilter(gain, bw, fc, fs, sink);
         form.Bode->Invalidate();
@@ -160,9 +159,7 @@ protected:
 
 constexpr int DecadeX[] = {30, 130, 230, 330, 430};
 
-bool IsDecadeColumn(int x) {
-    return std::find(std::begin(DecadeX), std::end(DecadeX), x) != std::end(DecadeX);
-}
+bool IsDecadeColumn(int x) { return std::find(std::begin(DecadeX), std::end(DecadeX), x) != std::end(DecadeX); }
 
 // The frame, the grid and the labels, the parts every paint draws before its curve.
 void ExpectFrameAndGrid(const QImage& image) {
@@ -172,12 +169,11 @@ void ExpectFrameAndGrid(const QImage& image) {
     };
     // The 2-pixel olive outline on all four sides and the clWindow area just inside it.
     constexpr Pixel frame[] = {
-        {0, 140, ui::clOlive},    {1, 140, ui::clOlive},    {2, 140, ui::clWindow},
-        {452, 140, ui::clOlive},  {451, 140, ui::clOlive},  {450, 140, ui::clWindow},
-        {226, 0, ui::clOlive},    {226, 1, ui::clOlive},    {226, 2, ui::clWindow},
-        {226, 280, ui::clOlive},  {226, 279, ui::clOlive},  {226, 278, ui::clWindow},
-        {0, 0, ui::clOlive},      {452, 0, ui::clOlive},    {0, 280, ui::clOlive},
-        {452, 280, ui::clOlive},  {2, 2, ui::clWindow},     {450, 278, ui::clWindow},
+        {0, 140, ui::clOlive},   {1, 140, ui::clOlive},    {2, 140, ui::clWindow},  {452, 140, ui::clOlive},
+        {451, 140, ui::clOlive}, {450, 140, ui::clWindow}, {226, 0, ui::clOlive},   {226, 1, ui::clOlive},
+        {226, 2, ui::clWindow},  {226, 280, ui::clOlive},  {226, 279, ui::clOlive}, {226, 278, ui::clWindow},
+        {0, 0, ui::clOlive},     {452, 0, ui::clOlive},    {0, 280, ui::clOlive},   {452, 280, ui::clOlive},
+        {2, 2, ui::clWindow},    {450, 278, ui::clWindow},
     };
     for (const Pixel& p : frame) {
         SCOPED_TRACE("frame");
@@ -234,8 +230,7 @@ TEST_F(ResponsePlot, DefaultDesignPassesThroughItsKnownPoints) {
     struct Point {
         int x, y;
     };
-    constexpr Point points[] = {{26, 119}, {30, 119}, {130, 99},  {160, 70},
-                                {230, 116}, {330, 119}, {428, 106}};
+    constexpr Point points[] = {{26, 119}, {30, 119}, {130, 99}, {160, 70}, {230, 116}, {330, 119}, {428, 106}};
     for (const Point& p : points) {
         SCOPED_TRACE("x = " + std::to_string(p.x));
         EXPECT_TRUE(IsRed(plot.image, p.x, p.y));
@@ -293,8 +288,7 @@ TEST_F(ResponsePlot, FlatDesignsLieOnTheZeroDbLine) {
 }
 
 // The red pixels 8-connected to the start, within the given rows.
-std::set<std::pair<int, int>> RedComponent(const QImage& image, QPoint start, int rowLow,
-                                           int rowHigh) {
+std::set<std::pair<int, int>> RedComponent(const QImage& image, QPoint start, int rowLow, int rowHigh) {
     std::set<std::pair<int, int>> seen;
     std::vector<QPoint> pending{start};
     while (!pending.empty()) {
@@ -329,8 +323,10 @@ TEST_F(ResponsePlot, CurveLeavingTheBoxIsClippedButStillDrawnAcrossIt) {
         int back = -1;
         for (int x = 26; x < 440; ++x) {
             if (!IsRed(plot.image, x, c.edgeRow)) continue;
-            if (x < 160) out = x;
-            else if (back < 0) back = x;
+            if (x < 160)
+                out = x;
+            else if (back < 0)
+                back = x;
         }
         ASSERT_GE(out, 26);
         ASSERT_GE(back, 160);
@@ -340,8 +336,8 @@ TEST_F(ResponsePlot, CurveLeavingTheBoxIsClippedButStillDrawnAcrossIt) {
         for (const int x : {out, back}) {
             SCOPED_TRACE("meeting at x = " + std::to_string(x));
             const auto component = RedComponent(plot.image, QPoint(x, c.edgeRow), low, high);
-            EXPECT_TRUE(std::any_of(component.begin(), component.end(),
-                                    [&](const auto& p) { return p.second == inner; }));
+            EXPECT_TRUE(
+                std::any_of(component.begin(), component.end(), [&](const auto& p) { return p.second == inner; }));
         }
     }
 }
@@ -359,11 +355,9 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
     };
     std::vector<Label> labels;
     const char* const levels[] = {"-10", "-8", "-6", "-4", "-2", "0", "2", "4", "6", "8"};
-    for (int i = 0; i <= 9; ++i)
-        labels.push_back({levels[i], 22 - measure.TextWidth(levels[i]), 239 - 25 * i});
+    for (int i = 0; i <= 9; ++i) labels.push_back({levels[i], 22 - measure.TextWidth(levels[i]), 239 - 25 * i});
     const char* const decades[] = {"10", "100", "1000", "10000", "100000"};
-    for (int i = 0; i <= 4; ++i)
-        labels.push_back({decades[i], DecadeX[i] - measure.TextWidth(decades[i]) / 2, 263});
+    for (int i = 0; i <= 4; ++i) labels.push_back({decades[i], DecadeX[i] - measure.TextWidth(decades[i]) / 2, 263});
 
     QImage alone(BoxWidth, BoxHeight, QImage::Format_RGB32);
     alone.fill(ui::ToQColor(ui::clWindow));
@@ -388,16 +382,17 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
             for (int x = cell.left(); x <= cell.right(); ++x) {
                 const QRgb pixel = plot.image.pixel(x, y);
                 EXPECT_EQ(Hex(pixel), Hex(alone.pixel(x, y))) << "at (" << x << ", " << y << ")";
-                if (pixel == Rgb(ui::clWindowText)) ++ink;
-                else EXPECT_EQ(Hex(pixel), Hex(Rgb(ui::clWindow)));
+                if (pixel == Rgb(ui::clWindowText))
+                    ++ink;
+                else
+                    EXPECT_EQ(Hex(pixel), Hex(Rgb(ui::clWindow)));
             }
         EXPECT_GT(ink, 0);
     }
 
     // Left margin (x 2 to 25) and bottom margin (y 260 to 278): label cells or clWindow only.
     auto inCell = [&](int x, int y) {
-        return std::any_of(cells.begin(), cells.end(),
-                           [&](const QRect& r) { return r.contains(x, y); });
+        return std::any_of(cells.begin(), cells.end(), [&](const QRect& r) { return r.contains(x, y); });
     };
     int stray = 0;
     for (int y = 2; y <= 278; ++y)
@@ -412,8 +407,8 @@ TEST_F(ResponsePlot, LabelsSitInOpaqueCellsAtTheirPlaces) {
 // with that scale factor; the image's pixels are device pixels. The box's top-left corner lies
 // `offset` pixels into it, and the image reaches `margin` pixels beyond the box.
 QImage RenderAtScale(ui::TPaintBox& box, double scale, QPoint offset = {}, int margin = 0) {
-    QImage image(int(std::ceil((box.width() + margin) * scale)),
-                 int(std::ceil((box.height() + margin) * scale)), QImage::Format_RGB32);
+    QImage image(int(std::ceil((box.width() + margin) * scale)), int(std::ceil((box.height() + margin) * scale)),
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::magenta);
     box.render(&image, offset);
@@ -464,12 +459,10 @@ TEST_F(ResponsePlot, GridAndFrameHaveEvenLinesAtFractionalScales) {
 
         // Down a column clear of the decade lines: the nine black dB lines and the blue one.
         const int column = DeviceIndex(300, scale);
-        EXPECT_EQ(Lengths(RunsOf(image, ui::clWindowText, column, true)),
-                  std::vector<int>(9, line));
+        EXPECT_EQ(Lengths(RunsOf(image, ui::clWindowText, column, true)), std::vector<int>(9, line));
         EXPECT_EQ(Lengths(RunsOf(image, ui::clBlue, column, true)), std::vector<int>{line});
         // Across a row clear of the dB lines and the labels: the five decade lines.
-        EXPECT_EQ(Lengths(RunsOf(image, ui::clWindowText, DeviceIndex(207, scale), false)),
-                  std::vector<int>(5, line));
+        EXPECT_EQ(Lengths(RunsOf(image, ui::clWindowText, DeviceIndex(207, scale), false)), std::vector<int>(5, line));
 
         // The frame's four sides, each on the box's edge.
         const std::vector<Span> across = RunsOf(image, ui::clOlive, DeviceIndex(140, scale), false);
@@ -480,8 +473,7 @@ TEST_F(ResponsePlot, GridAndFrameHaveEvenLinesAtFractionalScales) {
         EXPECT_EQ(across[1].first + across[1].length, std::lround(BoxWidth * scale));
         EXPECT_EQ(down[0].first, 0);
         EXPECT_EQ(down[1].first + down[1].length, std::lround(BoxHeight * scale));
-        EXPECT_EQ(std::vector<int>({across[0].length, across[1].length, down[0].length,
-                                    down[1].length}),
+        EXPECT_EQ(std::vector<int>({across[0].length, across[1].length, down[0].length, down[1].length}),
                   std::vector<int>(4, frame));
     }
 }
@@ -512,8 +504,8 @@ TEST_F(ResponsePlot, CurveIsAnUnbrokenLineOfEvenWidthAtFractionalScales) {
             const Span after = columns[i + 1];
             EXPECT_LE(after.first, run.first + run.length) << "a gap to the next column";
             EXPECT_LE(run.first, after.first + after.length) << "a gap to the next column";
-            if (before.first == run.first && after.first == run.first &&
-                before.length == run.length && after.length == run.length) {
+            if (before.first == run.first && after.first == run.first && before.length == run.length &&
+                after.length == run.length) {
                 ++level;
                 EXPECT_EQ(run.length, line);
             }
@@ -538,8 +530,7 @@ TEST_F(ResponsePlot, NonFiniteLevelEndsThePaintBeforeTheCurve) {
     int differing = 0;
     for (int y = 0; y < BoxHeight; ++y)
         for (int x = 0; x < BoxWidth; ++x)
-            if (!IsRed(normal.image, x, y) && normal.image.pixel(x, y) != plot.image.pixel(x, y))
-                ++differing;
+            if (!IsRed(normal.image, x, y) && normal.image.pixel(x, y) != plot.image.pixel(x, y)) ++differing;
     EXPECT_EQ(differing, 0);
 }
 
@@ -586,12 +577,18 @@ TEST_F(ResponsePlot, KeptBackgroundGivesThePixelsOfAPaintFromScratch) {
     };
     // One layer through them all, so each change of size, scale or place must be noticed.
     constexpr Case cases[] = {
-        {BoxWidth, BoxHeight, 1, {0, 0}},     {BoxWidth, BoxHeight, 1.25, {0, 0}},
-        {BoxWidth, BoxHeight, 1.5, {0, 0}},   {BoxWidth, BoxHeight, 1, {0, 0}},
-        {520, 320, 1, {0, 0}},                {520, 320, 1.5, {0, 0}},
-        {BoxWidth, BoxHeight, 1.5, {0, 0}},   {BoxWidth, BoxHeight, 1.25, {13, 7}},
-        {BoxWidth, BoxHeight, 1.25, {12, 12}}, {BoxWidth, BoxHeight, 2.5, {3, 1}},
-        {300, 200, 1, {0, 0}},                {BoxWidth, BoxHeight, 1, {5, 9}},
+        {BoxWidth, BoxHeight, 1, {0, 0}},
+        {BoxWidth, BoxHeight, 1.25, {0, 0}},
+        {BoxWidth, BoxHeight, 1.5, {0, 0}},
+        {BoxWidth, BoxHeight, 1, {0, 0}},
+        {520, 320, 1, {0, 0}},
+        {520, 320, 1.5, {0, 0}},
+        {BoxWidth, BoxHeight, 1.5, {0, 0}},
+        {BoxWidth, BoxHeight, 1.25, {13, 7}},
+        {BoxWidth, BoxHeight, 1.25, {12, 12}},
+        {BoxWidth, BoxHeight, 2.5, {3, 1}},
+        {300, 200, 1, {0, 0}},
+        {BoxWidth, BoxHeight, 1, {5, 9}},
     };
     ui::TCanvasLayer background;
     StandaloneBox kept(BoxWidth, BoxHeight, &background);

@@ -144,7 +144,7 @@ struct DoubleParts {
     bool NaN;
     std::uint64_t Mantissa;  // the value is Mantissa * 2^Exponent
     int Exponent;
-    bool LowerGapHalved;     // a power of two above the smallest normal: the double below is closer
+    bool LowerGapHalved;  // a power of two above the smallest normal: the double below is closer
 };
 
 inline DoubleParts PartsOf(double value) {
@@ -152,8 +152,8 @@ inline DoubleParts PartsOf(double value) {
     std::memcpy(&bits, &value, sizeof bits);
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    DoubleParts parts{(bits >> 63) != 0, biased == 0x7FF && fraction == 0, biased == 0x7FF && fraction != 0, 0, 0,
-                      false};
+    DoubleParts parts{
+        (bits >> 63) != 0, biased == 0x7FF && fraction == 0, biased == 0x7FF && fraction != 0, 0, 0, false};
     if (biased == 0) {
         parts.Mantissa = fraction;
         parts.Exponent = -1074;
@@ -186,7 +186,8 @@ inline Decimal ExactDecimal(BigNat mantissa, int exponent) {
 // The first `keep` digits of `digits` rounded to nearest, ties to even, on what follows; one digit
 // longer when the rounding carries out ("999" to 2 digits gives "100").
 inline std::string RoundDigits(const std::string& digits, std::ptrdiff_t keep) {
-    if (keep >= static_cast<std::ptrdiff_t>(digits.size())) return digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+    if (keep >= static_cast<std::ptrdiff_t>(digits.size()))
+        return digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
     if (keep < 0) return "";
     std::string kept = digits.substr(0, static_cast<std::size_t>(keep));
     const char first = digits[static_cast<std::size_t>(keep)];
@@ -296,7 +297,8 @@ inline std::string FixedText(const Decimal& exact, int precision) {
 
 // d.ddd (precision decimals) and the exponent of the first digit.
 inline std::string ScientificText(const Decimal& exact, int precision) {
-    if (exact.Digits == "0") return precision == 0 ? "0e+00" : "0." + std::string(static_cast<std::size_t>(precision), '0') + "e+00";
+    if (exact.Digits == "0")
+        return precision == 0 ? "0e+00" : "0." + std::string(static_cast<std::size_t>(precision), '0') + "e+00";
     std::string r = RoundDigits(exact.Digits, precision + 1);
     int exponent = static_cast<int>(exact.Digits.size()) - 1 + exact.Exponent;
     if (static_cast<int>(r.size()) > precision + 1) {
@@ -325,7 +327,8 @@ inline std::string GeneralText(const Decimal& exact, int precision) {
     int exponent = 0;
     if (exact.Digits != "0") {
         const std::string r = RoundDigits(exact.Digits, p);
-        exponent = static_cast<int>(exact.Digits.size()) - 1 + exact.Exponent + (static_cast<int>(r.size()) > p ? 1 : 0);
+        exponent =
+            static_cast<int>(exact.Digits.size()) - 1 + exact.Exponent + (static_cast<int>(r.size()) > p ? 1 : 0);
     }
     if (exponent < p && exponent >= -4) return WithoutTrailingZeros(FixedText(exact, p - 1 - exponent));
     return WithoutTrailingZeros(ScientificText(exact, p - 1));
@@ -336,7 +339,9 @@ inline std::string ShortestFixedText(const DoubleParts& parts, const Decimal& sh
     if (shortest.Exponent >= 0) return FixedText(ExactDecimal(BigNat(parts.Mantissa), parts.Exponent), 0);
     const auto n = static_cast<std::ptrdiff_t>(shortest.Digits.size());
     const std::ptrdiff_t point = n + shortest.Exponent;
-    if (point > 0) return shortest.Digits.substr(0, static_cast<std::size_t>(point)) + "." + shortest.Digits.substr(static_cast<std::size_t>(point));
+    if (point > 0)
+        return shortest.Digits.substr(0, static_cast<std::size_t>(point)) + "." +
+               shortest.Digits.substr(static_cast<std::size_t>(point));
     return "0." + std::string(static_cast<std::size_t>(-point), '0') + shortest.Digits;
 }
 
@@ -368,7 +373,7 @@ inline std::string DoubleText(double value, Style style, int precision) {
         case Style::Scientific: return sign + ShortestScientificText(shortest);
         case Style::General:
             return sign + (exponent >= -4 && exponent < 6 ? ShortestFixedText(parts, shortest)
-                                                           : ShortestScientificText(shortest));
+                                                          : ShortestScientificText(shortest));
         case Style::Shortest: {
             const std::string fixed = ShortestFixedText(parts, shortest);
             const std::string scientific = ShortestScientificText(shortest);
@@ -458,14 +463,27 @@ inline ReadResult ReadDouble(const char* first, const char* last, double& value,
     for (; at != last && *at >= '0' && *at <= '9'; ++at) {
         anyDigit = true;
         if (digits.empty() && *at == '0') continue;
-        if (digits.size() < MaxDigits) digits.push_back(*at); else { dropped = dropped || *at != '0'; ++exponent; }
+        if (digits.size() < MaxDigits)
+            digits.push_back(*at);
+        else {
+            dropped = dropped || *at != '0';
+            ++exponent;
+        }
     }
     if (at != last && *at == '.') {
         const char* point = at;
         for (++at; at != last && *at >= '0' && *at <= '9'; ++at) {
             anyDigit = true;
-            if (digits.empty() && *at == '0') { --exponent; continue; }
-            if (digits.size() < MaxDigits) { digits.push_back(*at); --exponent; } else { dropped = dropped || *at != '0'; }
+            if (digits.empty() && *at == '0') {
+                --exponent;
+                continue;
+            }
+            if (digits.size() < MaxDigits) {
+                digits.push_back(*at);
+                --exponent;
+            } else {
+                dropped = dropped || *at != '0';
+            }
         }
         if (!anyDigit) at = point;
     }
@@ -478,7 +496,8 @@ inline ReadResult ReadDouble(const char* first, const char* last, double& value,
         if (e != last && (*e == '+' || *e == '-')) ++e;
         if (e != last && *e >= '0' && *e <= '9') {
             long long written = 0;
-            for (; e != last && *e >= '0' && *e <= '9'; ++e) written = std::min(written * 10 + (*e - '0'), 1'000'000'000LL);
+            for (; e != last && *e >= '0' && *e <= '9'; ++e)
+                written = std::min(written * 10 + (*e - '0'), 1'000'000'000LL);
             exponent += exponentNegative ? -written : written;
             at = e;
             exponentRead = true;
