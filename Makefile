@@ -90,11 +90,11 @@ cross:
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS) $(CROSS_CTEST_FLAGS)
 
-# The aarch64 build's suite under qemu-user: the filter suite, the references and the CLI tests must
-# give the x86-64 build's bits, or make test fails. The digest of the 200,000 generated designs
-# takes qemu over a quarter of an hour, so it is left to `make cross ARCH=aarch64`.
+# The aarch64 build's whole suite under qemu-user: the filter suite, the references, the CLI tests
+# and the digest of the 200,000 generated designs must give the x86-64 build's bits, or make test
+# fails (the digest takes qemu about a minute and a half).
 test-cross-aarch64:
-	$(MAKE) --no-print-directory cross ARCH=aarch64 CROSS_CTEST_FLAGS="-E ^Digest\\."
+	$(MAKE) --no-print-directory cross ARCH=aarch64
 
 # The package of the normal build, stripped; its dependencies come from dpkg-shlibdeps.
 package: build
