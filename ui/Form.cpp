@@ -193,11 +193,18 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 // Without a window manager the frame never differs from the client area and nothing moves.
 void TForm::CentreOnceTheFrameIsKnown() {
     if (!centreWhenExposed_ || !isVisible()) return;
-    const QSize frame = frameGeometry().size();
-    const QSize client = size();
-    if (frame == client || frame.width() < client.width() || frame.height() < client.height()) return;
+    const QMargins frame = FrameMargins();
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return;
     centreWhenExposed_ = false;
     CentreOnScreen();
+}
+
+// The frame as the window system tells it now. The widget's own frameGeometry() keeps the frame
+// it saw at the window's last move, which may have come before the window manager told the
+// frame's size.
+QMargins TForm::FrameMargins() const {
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
 }
 
 void TForm::changeEvent(QEvent* event) {
@@ -215,10 +222,12 @@ void TForm::CentreOnScreen() {
     const QScreen* screen = this->screen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
+    const QMargins frame = FrameMargins();
+    const QSize outer = size().grownBy(frame);
     const int left = std::max(0, (area.width() - outer.width()) / 2);
     const int top = std::max(0, (area.height() - outer.height()) / 2);
-    move(area.x() + left, area.y() + top);
+    // The client area's place, so that no stale frame of the widget's enters it.
+    setGeometry(area.x() + left + frame.left(), area.y() + top + frame.top(), width(), height());
 }
 
 // At the first activation the first tab stop takes the focus with its whole text selected, so

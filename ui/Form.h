@@ -7,6 +7,7 @@
 // control's change handler is connected.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -90,6 +91,7 @@ private:
     QWidget* CreateControl(const ControlDescription& row);
     const TNotifyEvent& Handler(std::string_view name) const;
     void CentreOnScreen();
+    QMargins FrameMargins() const;
     void CentreOnceTheFrameIsKnown();
     void FocusFirstTabStop();
 
