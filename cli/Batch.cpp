@@ -191,8 +191,12 @@ void BatchRun::Design(const Line& line, std::string_view name) {
         Say(name, line.Number, "a header (four words, no numbers); skipped");
         return;
     }
-    recorder_.Record({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]},
-                     options_.Columns.Analysis || options_.Strict);
+    // Split at tabs, the line is the four fields with a tab between each.
+    const std::string_view first = fields.Texts[0];
+    const bool byTabs = line.Text[first.size()] == '\t';
+    recorder_.Record(
+        {first, fields.Texts[1], fields.Texts[2], fields.Texts[3], byTabs ? line.Text : std::string_view()},
+        options_.Columns.Analysis || options_.Strict);
     formats::WriteBatchLine(options_.Format, record_, output_.Text(), options_.Columns);
     for (std::size_t i = 0; i < record_.ReportCount(); ++i) Say(name, line.Number, record_.Report(i));
     if (record_.Faulted()) {
