@@ -399,8 +399,9 @@ struct MemberOpening {
     std::array<char, Size> Chars{};
     std::size_t Length = 0;
 };
-constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after) {
+constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after, std::string_view before = {}) {
     MemberOpening o;
+    for (const char c : before) o.Chars[o.Length++] = c;
     o.Chars[o.Length++] = '"';
     for (const char c : name) o.Chars[o.Length++] = c;
     o.Chars[o.Length++] = '"';
@@ -408,10 +409,12 @@ constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after)
     return o;
 }
 
-// Each output's ("Q":" ... "a2.code":"), the quote of its text included.
+// Each output's ("Q":", then ","GainLin":" ... ","a2.code":"), the quote of its text included and,
+// but for the first, the end of the member before it: a member is two copies.
 constexpr std::array<MemberOpening, OutputFieldCount> OutputMemberOpenings = [] {
     std::array<MemberOpening, OutputFieldCount> openings{};
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) openings[i] = OpeningOf(Outputs[i].Name, ":\"");
+    for (std::size_t i = 0; i < OutputFieldCount; ++i)
+        openings[i] = OpeningOf(Outputs[i].Name, ":\"", i == 0 ? "" : "\",");
     return openings;
 }();
 static_assert(std::all_of(OutputMemberOpenings.begin(), OutputMemberOpenings.end(),
@@ -507,14 +510,14 @@ void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, 
     }
     line.Put("},\"outputs\":{");
     // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
-    // The texts are reached in order, so every member but the first has its comma.
-    for (std::size_t i = 0; i < OutputFieldCount && r.Has(FieldAt(i)); ++i) {
-        const MemberOpening& opening = OutputMemberOpenings[i];
-        if (i > 0) line.Put(',');
+    // The texts are reached in order, so every member but the first ends the one before it.
+    std::size_t reached = 0;
+    for (; reached < OutputFieldCount && r.Has(FieldAt(reached)); ++reached) {
+        const MemberOpening& opening = OutputMemberOpenings[reached];
         line.PutPiece(opening.Chars, opening.Length);
-        line.PutRecordText(r.Text(FieldAt(i)));
-        line.Put('"');
+        line.PutRecordText(r.Text(FieldAt(reached)));
     }
+    if (reached > 0) line.Put('"');
     line.Put('}');
     if (exact) PutJsonExact(line, r);
     if (codes) PutJsonCodes(line, r, *codes);
