@@ -37,6 +37,17 @@ std::string Text(double x) {
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
 }
 
+// Designs the inputs and keeps the values and codes of a design whose codes were analysed.
+void KeepAnalysed(const formats::DesignInputs& inputs, formats::DesignRecord& record,
+                  std::vector<AnalysedDesign>& designs) {
+    formats::RecordDesign(inputs, record);
+    if (!record.Coded.Analysed) return;
+    AnalysedDesign d{record.Values, {}};
+    for (std::size_t i = 0; i < formats::CoefficientCount; ++i)
+        d.codes[i] = std::string(record.Text(filter::Coefficients[i].Code.Field));
+    designs.push_back(d);
+}
+
 std::vector<AnalysedDesign> Designs(bool realistic) {
     std::mt19937 random(realistic ? 1 : 2);
     const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -65,12 +76,7 @@ std::vector<AnalysedDesign> Designs(bool realistic) {
             }
         }
         const std::string texts[] = {Text(gain), Text(std::max(bw, 1.0 / 1024)), Text(std::min(fc, fs / 2)), Text(fs)};
-        formats::RecordDesign({texts[0], texts[1], texts[2], texts[3]}, record);
-        if (!record.Coded.Analysed) continue;
-        AnalysedDesign d{record.Values, {}};
-        for (std::size_t i = 0; i < formats::CoefficientCount; ++i)
-            d.codes[i] = std::string(record.Text(filter::Coefficients[i].Code.Field));
-        designs.push_back(d);
+        KeepAnalysed({texts[0], texts[1], texts[2], texts[3]}, record, designs);
     }
     return designs;
 }
@@ -91,12 +97,7 @@ std::vector<AnalysedDesign> DesignsOf(const char* path) {
             start = i + 1;
         }
         if (count != 4) continue;
-        formats::RecordDesign({fields[0], fields[1], fields[2], fields[3]}, record);
-        if (!record.Coded.Analysed) continue;
-        AnalysedDesign d{record.Values, {}};
-        for (std::size_t i = 0; i < formats::CoefficientCount; ++i)
-            d.codes[i] = std::string(record.Text(filter::Coefficients[i].Code.Field));
-        designs.push_back(d);
+        KeepAnalysed({fields[0], fields[1], fields[2], fields[3]}, record, designs);
     }
     return designs;
 }

@@ -54,13 +54,16 @@ bool LineReader::Next(Line& line) {
 
 namespace {
 
-// The fields of a line split at one separator, in one pass over it (a line is a few dozen bytes).
+// The fields of a line split at one separator, in one pass over it (a line is a few dozen bytes),
+// by the C library's search, which looks at many bytes at once.
 Fields SplitAt(std::string_view line, char separator) {
     Fields fields;
     const char* const end = line.data() + line.size();
     const char* begin = line.data();
     while (true) {
-        const char* const stop = std::find(begin, end, separator);
+        const void* const found =
+            begin != end ? std::memchr(begin, separator, static_cast<std::size_t>(end - begin)) : nullptr;
+        const char* const stop = found != nullptr ? static_cast<const char*>(found) : end;
         if (fields.Count < fields.Texts.size())
             fields.Texts[fields.Count] = std::string_view(begin, static_cast<std::size_t>(stop - begin));
         ++fields.Count;
@@ -191,8 +194,12 @@ void BatchRun::Design(const Line& line, std::string_view name) {
         Say(name, line.Number, "a header (four words, no numbers); skipped");
         return;
     }
-    recorder_.Record({fields.Texts[0], fields.Texts[1], fields.Texts[2], fields.Texts[3]},
-                     options_.Columns.Analysis || options_.Strict);
+    // Split at tabs, the line is the four fields with a tab between each.
+    const std::string_view first = fields.Texts[0];
+    const bool byTabs = line.Text[first.size()] == '\t';
+    recorder_.Record(
+        {first, fields.Texts[1], fields.Texts[2], fields.Texts[3], byTabs ? line.Text : std::string_view()},
+        options_.Columns.Analysis || options_.Strict);
     formats::WriteBatchLine(options_.Format, record_, output_.Text(), options_.Columns);
     for (std::size_t i = 0; i < record_.ReportCount(); ++i) Say(name, line.Number, record_.Report(i));
     if (record_.Faulted()) {

@@ -27,6 +27,9 @@ using filter::OutputFieldCount;
 // The four texts a design was made from, exactly as given.
 struct DesignInputs {
     std::string_view GainDb, BW, Fc, Fs;
+    // The line they were read from when it holds exactly them with a tab between each (a batch's
+    // TSV line), so that a writer may look at them in one pass; empty otherwise.
+    std::string_view JoinedByTabs{};
 };
 
 class DesignRecord final : public filter::OutputSink {

@@ -286,6 +286,16 @@ constexpr auto PlainTsvBytes =
 
 bool IsPlainTsv(char c) { return PlainTsvBytes[static_cast<unsigned char>(c)]; }
 
+// How many bytes of a text a table does not pass, counted without a branch a byte: the four inputs
+// of a TSV line read in are looked at in one pass, and are all plain when only their three tabs
+// are counted.
+std::size_t CountNotIn(const std::array<bool, 256>& plain, std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += static_cast<std::size_t>(!plain[static_cast<unsigned char>(c)]);
+    return count;
+}
+constexpr std::size_t TabsBetweenInputs = 3;
+
 // An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
 // that introduces their escapes, are written as \t, \n, \r and \\ (the texts the program makes
 // never hold them). At most twice the text's length.
@@ -335,9 +345,15 @@ void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std
     most += LineWriter::Slack;
 
     LineWriter line(out, most);
-    for (const std::string_view input : inputs) {
-        PutTsvCell(line, input);
+    const std::string_view joined = r.Inputs.JoinedByTabs;
+    if (!joined.empty() && CountNotIn(PlainTsvBytes, joined) == TabsBetweenInputs) {
+        line.Put(joined);
         line.Put('\t');
+    } else {
+        for (const std::string_view input : inputs) {
+            PutTsvCell(line, input);
+            line.Put('\t');
+        }
     }
     for (std::size_t i = 0; i < OutputFieldCount; ++i) {
         line.PutRecordText(r.Text(FieldAt(i)));
@@ -383,8 +399,9 @@ struct MemberOpening {
     std::array<char, Size> Chars{};
     std::size_t Length = 0;
 };
-constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after) {
+constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after, std::string_view before = {}) {
     MemberOpening o;
+    for (const char c : before) o.Chars[o.Length++] = c;
     o.Chars[o.Length++] = '"';
     for (const char c : name) o.Chars[o.Length++] = c;
     o.Chars[o.Length++] = '"';
@@ -392,10 +409,12 @@ constexpr MemberOpening OpeningOf(std::string_view name, std::string_view after)
     return o;
 }
 
-// Each output's ("Q":" ... "a2.code":"), the quote of its text included.
+// Each output's ("Q":", then ","GainLin":" ... ","a2.code":"), the quote of its text included and,
+// but for the first, the end of the member before it: a member is two copies.
 constexpr std::array<MemberOpening, OutputFieldCount> OutputMemberOpenings = [] {
     std::array<MemberOpening, OutputFieldCount> openings{};
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) openings[i] = OpeningOf(Outputs[i].Name, ":\"");
+    for (std::size_t i = 0; i < OutputFieldCount; ++i)
+        openings[i] = OpeningOf(Outputs[i].Name, ":\"", i == 0 ? "" : "\",");
     return openings;
 }();
 static_assert(std::all_of(OutputMemberOpenings.begin(), OutputMemberOpenings.end(),
@@ -475,21 +494,30 @@ void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, 
 
     LineWriter line(out, most);
     line.Put("{\"inputs\":{");
+    // Inputs read from a TSV line are looked at in one pass: plain ones go out as they are.
+    const std::string_view joined = r.Inputs.JoinedByTabs;
+    const bool plain = !joined.empty() && CountNotIn(PlainJsonBytes, joined) == TabsBetweenInputs;
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0) line.Put(',');
         line.PutPiece(InputMemberOpenings[i].Chars, InputMemberOpenings[i].Length);
-        PutJsonString(line, inputs[i]);
+        if (plain) {
+            line.Put('"');
+            line.Put(inputs[i]);
+            line.Put('"');
+        } else {
+            PutJsonString(line, inputs[i]);
+        }
     }
     line.Put("},\"outputs\":{");
     // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
-    // The texts are reached in order, so every member but the first has its comma.
-    for (std::size_t i = 0; i < OutputFieldCount && r.Has(FieldAt(i)); ++i) {
-        const MemberOpening& opening = OutputMemberOpenings[i];
-        if (i > 0) line.Put(',');
+    // The texts are reached in order, so every member but the first ends the one before it.
+    std::size_t reached = 0;
+    for (; reached < OutputFieldCount && r.Has(FieldAt(reached)); ++reached) {
+        const MemberOpening& opening = OutputMemberOpenings[reached];
         line.PutPiece(opening.Chars, opening.Length);
-        line.PutRecordText(r.Text(FieldAt(i)));
-        line.Put('"');
+        line.PutRecordText(r.Text(FieldAt(reached)));
     }
+    if (reached > 0) line.Put('"');
     line.Put('}');
     if (exact) PutJsonExact(line, r);
     if (codes) PutJsonCodes(line, r, *codes);

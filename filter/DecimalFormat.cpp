@@ -104,8 +104,12 @@ BIQUAD_PIECE SixDecimals RoundedToSixDecimals(double magnitude) {
         const std::uint64_t fraction = significand << (64 - fractionBits);
         const WideProduct scaled = MultiplyWide(fraction, Million);
         auto millionths = static_cast<std::uint32_t>(scaled.high);
+        // Up when the rest is above one half, or is one half and the last decimal odd: exactly when
+        // rest + (half - 1) + odd carries out of the word. Computed without a branch, since the rest
+        // of a design's value is above or below the half at random, which no predictor can follow.
         constexpr std::uint64_t Half = std::uint64_t{1} << 63;
-        if (scaled.low > Half || (scaled.low == Half && (millionths & 1) != 0)) ++millionths;
+        const std::uint64_t sum = scaled.low + (Half - 1 + (millionths & 1));
+        millionths += static_cast<std::uint32_t>(sum < scaled.low);
         if (millionths == Million) return {integer + 1, 0};
         return {integer, millionths};
     }
@@ -134,8 +138,12 @@ char* WriteSixDecimalText(char* out, double value) {
     char* at = out;
     if (magnitude < SixDecimalsLimit) {
         const auto [integer, millionths] = RoundedToSixDecimals(magnitude);
-        // A value that rounds to zero shows no sign.
-        if (std::signbit(value) && (integer != 0 || millionths != 0)) *at++ = '-';
+        // A value that rounds to zero shows no sign. The sign is stored either way and kept or not,
+        // without a branch: a design's values are negative as often as not.
+        const auto negative = static_cast<std::size_t>(std::signbit(value));
+        const auto nonzero = static_cast<std::size_t>((integer | millionths) != 0);
+        *at = '-';
+        at += negative & nonzero;
         // Most texts of a design have one integer digit: coefficients, gains and heights near 1.
         if (integer < 10)
             *at++ = static_cast<char>('0' + integer);
