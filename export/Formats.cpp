@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -286,13 +287,53 @@ constexpr auto PlainTsvBytes =
 
 bool IsPlainTsv(char c) { return PlainTsvBytes[static_cast<unsigned char>(c)]; }
 
-// How many bytes of a text a table does not pass, counted without a branch a byte: the four inputs
-// of a TSV line read in are looked at in one pass, and are all plain when only their three tabs
-// are counted.
-std::size_t CountNotIn(const std::array<bool, 256>& plain, std::string_view text) {
+// How many bytes of a text are of a kind, eight bytes at a time: `mark(word)` sets the high bit of
+// each byte of the kind in a word of eight (byte k at bits 8k). The four inputs of a TSV line read in
+// are looked at so in one pass, and are all plain when only their three tabs are counted; a loop
+// over the bytes would end at a different byte on each line, a mispredicted branch every time.
+std::uint64_t WordAt(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+template <typename Mark>
+std::size_t CountMarked(std::string_view text, Mark mark) {
+    const char* const at = text.data();
+    const std::size_t n = text.size();
     std::size_t count = 0;
-    for (const char c : text) count += static_cast<std::size_t>(!plain[static_cast<unsigned char>(c)]);
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            count +=
+                static_cast<std::size_t>(std::popcount(mark(std::uint64_t{static_cast<unsigned char>(at[i])}) & 0x80));
+        return count;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) count += static_cast<std::size_t>(std::popcount(mark(WordAt(at + i))));
+    // The last bytes, as the top of the word that ends the text.
+    if (i < n) count += static_cast<std::size_t>(std::popcount(mark(WordAt(at + n - 8)) >> (8 * (8 - (n - i)))));
     return count;
+}
+
+constexpr std::uint64_t EachByte = 0x0101010101010101u;
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+constexpr std::uint64_t LowBits = 0x7F7F7F7F7F7F7F7Fu;
+
+// The high bit of each zero byte: adding 0x7F to a byte's low seven bits reaches its high bit
+// unless they are all clear, and no sum carries into the next byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t w) { return ~(((w & LowBits) + LowBits) | w | LowBits); }
+constexpr std::uint64_t BytesEqual(std::uint64_t w, unsigned char c) { return ZeroBytes(w ^ (EachByte * c)); }
+// Below 0x20: the low seven bits plus 0x60 stay under 0x80, and the high bit is clear.
+constexpr std::uint64_t ControlBytes(std::uint64_t w) { return ~(((w & LowBits) + EachByte * 0x60) | w | LowBits); }
+
+// The bytes a TSV cell escapes (a tab, a line feed, a carriage return, a backslash), and those a
+// JSON string does not take as they are (controls, bytes from 0x80, the quote, the backslash).
+std::uint64_t TsvEscapes(std::uint64_t w) {
+    return BytesEqual(w, '\t') | BytesEqual(w, '\n') | BytesEqual(w, '\r') | BytesEqual(w, '\\');
+}
+std::uint64_t JsonEscapes(std::uint64_t w) {
+    return (w & HighBits) | ControlBytes(w) | BytesEqual(w, '"') | BytesEqual(w, '\\');
 }
 constexpr std::size_t TabsBetweenInputs = 3;
 
@@ -346,7 +387,7 @@ void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std
 
     LineWriter line(out, most);
     const std::string_view joined = r.Inputs.JoinedByTabs;
-    if (!joined.empty() && CountNotIn(PlainTsvBytes, joined) == TabsBetweenInputs) {
+    if (!joined.empty() && CountMarked(joined, TsvEscapes) == TabsBetweenInputs) {
         line.Put(joined);
         line.Put('\t');
     } else {
@@ -496,7 +537,7 @@ void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, 
     line.Put("{\"inputs\":{");
     // Inputs read from a TSV line are looked at in one pass: plain ones go out as they are.
     const std::string_view joined = r.Inputs.JoinedByTabs;
-    const bool plain = !joined.empty() && CountNotIn(PlainJsonBytes, joined) == TabsBetweenInputs;
+    const bool plain = !joined.empty() && CountMarked(joined, JsonEscapes) == TabsBetweenInputs;
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0) line.Put(',');
         line.PutPiece(InputMemberOpenings[i].Chars, InputMemberOpenings[i].Length);

@@ -543,6 +543,40 @@ TEST(Formats, ExactValuesReadBackAsTheStoredDoubles) {
     EXPECT_NE(Written(Format::Json, Default).find(R"("a0":1,)"), std::string::npos);
 }
 
+// A batch line read in lends its four inputs as one piece, which the writers look at eight bytes at
+// a time: each byte that must be escaped, put at every place of lines of every length around the
+// word's, gives the line the inputs give one by one.
+TEST(Formats, InputsReadAsOneLineAreWrittenAsOneByOne) {
+    const char escapes[] = {'\\', '\r', '\n', '"', '\x01', '\x1F', '\x7F', '\x80', '\xC3', '\xFF', ' ', '~'};
+    for (std::size_t length = 7; length <= 26; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+            for (const char escape : escapes) {
+                // Four inputs of `length` bytes in all with their tabs, digits but for one byte.
+                std::string line(length, '4');
+                line[1] = line[3] = line[5] = '\t';
+                if (place == 1 || place == 3 || place == 5) continue;
+                line[place] = escape;
+                const std::string_view view(line);
+                const DesignInputs apart{view.substr(0, 1), view.substr(2, 1), view.substr(4, 1), view.substr(6)};
+                DesignInputs joined = apart;
+                joined.JoinedByTabs = view;
+                formats::DesignRecord record;
+                formats::RecordDesign(apart, record, false);
+                for (const Format format : {Format::Tsv, Format::Json}) {
+                    SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << int(escape) << " at "
+                                                    << place << (format == Format::Tsv ? ", TSV" : ", JSON"));
+                    std::string one, each;
+                    record.Inputs = joined;
+                    formats::WriteBatchLine(format, record, one, {false, false});
+                    record.Inputs = apart;
+                    formats::WriteBatchLine(format, record, each, {false, false});
+                    ASSERT_EQ(one, each);
+                }
+            }
+        }
+    }
+}
+
 // The text format is read on a terminal: an escape sequence, a C1 control or a byte that is not
 // UTF-8 in an input is shown escaped, never sent to the terminal; printable UTF-8 stays as it is.
 TEST(Formats, TheTextFormatShowsControlCharactersEscaped) {
