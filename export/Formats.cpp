@@ -329,6 +329,13 @@ std::uint64_t WordAt(const char* at) {
     return word;
 }
 
+// The number of high bits set in a word with no other bits set: a multiplication adds its eight
+// bytes (each 0 or 1 once shifted down) into the top one. Without a population count instruction
+// in the base instruction set, std::popcount is a call.
+std::size_t HighBitCount(std::uint64_t marks) {
+    return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101u) >> 56);
+}
+
 template <typename Mark>
 std::size_t CountMarked(std::string_view text, Mark mark) {
     const char* const at = text.data();
@@ -336,14 +343,13 @@ std::size_t CountMarked(std::string_view text, Mark mark) {
     std::size_t count = 0;
     if (n < 8) {
         for (std::size_t i = 0; i < n; ++i)
-            count +=
-                static_cast<std::size_t>(std::popcount(mark(std::uint64_t{static_cast<unsigned char>(at[i])}) & 0x80));
+            count += HighBitCount(mark(std::uint64_t{static_cast<unsigned char>(at[i])}) & 0x80);
         return count;
     }
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) count += static_cast<std::size_t>(std::popcount(mark(WordAt(at + i))));
+    for (; i + 8 <= n; i += 8) count += HighBitCount(mark(WordAt(at + i)));
     // The last bytes, as the top of the word that ends the text.
-    if (i < n) count += static_cast<std::size_t>(std::popcount(mark(WordAt(at + n - 8)) >> (8 * (8 - (n - i)))));
+    if (i < n) count += HighBitCount(mark(WordAt(at + n - 8)) >> (8 * (8 - (n - i))));
     return count;
 }
 
