@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,20 @@ public:
     std::string_view Text(OutputField field) const {
         const std::size_t i = Index(field);
         return std::string_view(texts_.Texts[i].data(), texts_.Reached[i] ? texts_.Lengths[i] : 0);
+    }
+    // True when every field was reached (the run may still have faulted after the last).
+    bool AllReached() const {
+        static_assert(sizeof(bool) == 1 && OutputFieldCount == 17);
+        std::uint64_t first, second;
+        std::memcpy(&first, texts_.Reached.data(), 8);
+        std::memcpy(&second, texts_.Reached.data() + 8, 8);
+        constexpr std::uint64_t EachTrue = 0x0101010101010101u;
+        return first == EachTrue && second == EachTrue && texts_.Reached[16];
+    }
+    // The text of a field known to be reached.
+    std::string_view ReachedText(OutputField field) const {
+        const std::size_t i = Index(field);
+        return std::string_view(texts_.Texts[i].data(), texts_.Lengths[i]);
     }
     static constexpr std::size_t TextSlotSize = filter::OutputTexts::SlotSize;
     // At least the length of all texts reached together, for a writer that makes room first: the

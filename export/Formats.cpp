@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "export/ShortCopy.h"
 #include "filter/OutputFields.h"
@@ -238,6 +239,12 @@ public:
         at_ += length;
     }
 
+    // The cursor, for a run of pieces stored at a pointer of the caller's own: the compiler keeps
+    // that in a register, where it must assume that a character stored at the writer's cursor may
+    // have changed the cursor itself. Resume takes the pointer back.
+    char* At() const { return at_; }
+    void Resume(char* at) { at_ = at; }
+
     // Writes with a function of the value texts (DecimalTextTo, ...): fn(char*) returns the length.
     template <typename Write>
     void PutWith(Write write) {
@@ -248,6 +255,30 @@ private:
     std::string& out_;
     char* at_;
 };
+
+// PutRecordText and PutPiece at a caller's pointer (LineWriter::At); each returns the new end.
+// A long text, which only a value of 10^16 or more has, is copied out of line, so that the copy of
+// a short one stays a few instructions wherever it is written.
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+char* LongTextAt(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* RecordTextAt(char* at, std::string_view text) {
+    if (text.size() > LineWriter::Slack) [[unlikely]]
+        return LongTextAt(at, text);
+    std::memcpy(at, text.data(), LineWriter::Slack);
+    return at + text.size();
+}
+
+template <std::size_t Size>
+char* PieceAt(char* at, const std::array<char, Size>& piece, std::size_t length) {
+    std::memcpy(at, piece.data(), Size);
+    return at + length;
+}
 
 // The shortest text that reads back as the same double, at most 24 characters (std::to_chars); an
 // infinity or a NaN as the designer's text of it ("+INF", "-NAN").
@@ -298,6 +329,13 @@ std::uint64_t WordAt(const char* at) {
     return word;
 }
 
+// The number of high bits set in a word with no other bits set: a multiplication adds its eight
+// bytes (each 0 or 1 once shifted down) into the top one. Without a population count instruction
+// in the base instruction set, std::popcount is a call.
+std::size_t HighBitCount(std::uint64_t marks) {
+    return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101u) >> 56);
+}
+
 template <typename Mark>
 std::size_t CountMarked(std::string_view text, Mark mark) {
     const char* const at = text.data();
@@ -305,14 +343,13 @@ std::size_t CountMarked(std::string_view text, Mark mark) {
     std::size_t count = 0;
     if (n < 8) {
         for (std::size_t i = 0; i < n; ++i)
-            count +=
-                static_cast<std::size_t>(std::popcount(mark(std::uint64_t{static_cast<unsigned char>(at[i])}) & 0x80));
+            count += HighBitCount(mark(std::uint64_t{static_cast<unsigned char>(at[i])}) & 0x80);
         return count;
     }
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) count += static_cast<std::size_t>(std::popcount(mark(WordAt(at + i))));
+    for (; i + 8 <= n; i += 8) count += HighBitCount(mark(WordAt(at + i)));
     // The last bytes, as the top of the word that ends the text.
-    if (i < n) count += static_cast<std::size_t>(std::popcount(mark(WordAt(at + n - 8)) >> (8 * (8 - (n - i)))));
+    if (i < n) count += HighBitCount(mark(WordAt(at + n - 8)) >> (8 * (8 - (n - i))));
     return count;
 }
 
@@ -373,6 +410,15 @@ void PutTsvCodes(LineWriter& line, const DesignRecord& r, const CodesPart& codes
     }
 }
 
+// The seventeen texts of a design that reached them all, each followed by its tab, written out
+// field by field with no loop: each text is then a copy of fixed size and a step.
+template <std::size_t... Field>
+void PutTsvTexts(LineWriter& line, const DesignRecord& r, std::index_sequence<Field...>) {
+    char* at = line.At();
+    ((at = RecordTextAt(at, r.ReachedText(FieldAt(Field))), *at++ = '\t'), ...);
+    line.Resume(at);
+}
+
 // The line with the analysis's texts when `codes` is not null.
 void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
@@ -396,9 +442,13 @@ void WriteTsvLine(const DesignRecord& r, const CodesPart* codes, bool exact, std
             line.Put('\t');
         }
     }
-    for (std::size_t i = 0; i < OutputFieldCount; ++i) {
-        line.PutRecordText(r.Text(FieldAt(i)));
-        line.Put('\t');
+    if (r.AllReached()) {
+        PutTsvTexts(line, r, std::make_index_sequence<OutputFieldCount>());
+    } else {
+        for (std::size_t i = 0; i < OutputFieldCount; ++i) {
+            line.PutRecordText(r.Text(FieldAt(i)));
+            line.Put('\t');
+        }
     }
     line.Put(r.Fault());
     line.Put('\t');
@@ -461,11 +511,26 @@ constexpr std::array<MemberOpening, OutputFieldCount> OutputMemberOpenings = [] 
 static_assert(std::all_of(OutputMemberOpenings.begin(), OutputMemberOpenings.end(),
                           [](const MemberOpening& o) { return o.Length < MemberOpening::Size; }));
 
+// The members of a design that reached every output, written out member by member with no loop.
+template <std::size_t... Field>
+void PutJsonOutputs(LineWriter& line, const DesignRecord& r, std::index_sequence<Field...>) {
+    char* at = line.At();
+    ((at = PieceAt(at, OutputMemberOpenings[Field].Chars, OutputMemberOpenings[Field].Length),
+      at = RecordTextAt(at, r.ReachedText(FieldAt(Field)))),
+     ...);
+    line.Resume(at);
+}
+
 // The members of "inputs", in the order of DesignInputs (web/make-page reads them here).
 constexpr std::string_view JsonInputNames[] = {"GainDb", "BW", "Fc", "Fs"};
 constexpr std::array<MemberOpening, 4> InputMemberOpenings = {
     OpeningOf(JsonInputNames[0], ":"), OpeningOf(JsonInputNames[1], ":"), OpeningOf(JsonInputNames[2], ":"),
     OpeningOf(JsonInputNames[3], ":")};
+// The same for inputs that go out as they are, the quote of the text included and, but for the
+// first, the end of the member before it.
+constexpr std::array<MemberOpening, 4> PlainInputMemberOpenings = {
+    OpeningOf(JsonInputNames[0], ":\""), OpeningOf(JsonInputNames[1], ":\"", "\","),
+    OpeningOf(JsonInputNames[2], ":\"", "\","), OpeningOf(JsonInputNames[3], ":\"", "\",")};
 
 // The most a JSON string literal of a text takes: its quotes, and six characters for a byte
 // ("\u001f", or "\ufffd" for an ill-formed one).
@@ -538,30 +603,42 @@ void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, 
     // Inputs read from a TSV line are looked at in one pass: plain ones go out as they are.
     const std::string_view joined = r.Inputs.JoinedByTabs;
     const bool plain = !joined.empty() && CountMarked(joined, JsonEscapes) == TabsBetweenInputs;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) line.Put(',');
-        line.PutPiece(InputMemberOpenings[i].Chars, InputMemberOpenings[i].Length);
-        if (plain) {
-            line.Put('"');
+    if (plain) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            line.PutPiece(PlainInputMemberOpenings[i].Chars, PlainInputMemberOpenings[i].Length);
             line.Put(inputs[i]);
-            line.Put('"');
-        } else {
+        }
+        line.Put("\"},\"outputs\":{");
+    } else {
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i > 0) line.Put(',');
+            line.PutPiece(InputMemberOpenings[i].Chars, InputMemberOpenings[i].Length);
             PutJsonString(line, inputs[i]);
         }
+        line.Put("},\"outputs\":{");
     }
-    line.Put("},\"outputs\":{");
     // Names and output texts are plain ASCII (digits, signs, points, letters): nothing to escape.
     // The texts are reached in order, so every member but the first ends the one before it.
-    std::size_t reached = 0;
-    for (; reached < OutputFieldCount && r.Has(FieldAt(reached)); ++reached) {
-        const MemberOpening& opening = OutputMemberOpenings[reached];
-        line.PutPiece(opening.Chars, opening.Length);
-        line.PutRecordText(r.Text(FieldAt(reached)));
+    if (r.AllReached()) {
+        PutJsonOutputs(line, r, std::make_index_sequence<OutputFieldCount>());
+        line.Put('"');
+    } else {
+        std::size_t reached = 0;
+        for (; reached < OutputFieldCount && r.Has(FieldAt(reached)); ++reached) {
+            const MemberOpening& opening = OutputMemberOpenings[reached];
+            line.PutPiece(opening.Chars, opening.Length);
+            line.PutRecordText(r.Text(FieldAt(reached)));
+        }
+        if (reached > 0) line.Put('"');
     }
-    if (reached > 0) line.Put('"');
     line.Put('}');
     if (exact) PutJsonExact(line, r);
     if (codes) PutJsonCodes(line, r, *codes);
+    // Most designs end the same way.
+    if (!r.Faulted() && r.ReportCount() == 0) {
+        line.Put(",\"fault\":null,\"reports\":[]}\n");
+        return;
+    }
     line.Put(",\"fault\":");
     if (r.Faulted())
         PutJsonString(line, r.Fault());
