@@ -54,16 +54,13 @@ bool LineReader::Next(Line& line) {
 
 namespace {
 
-// The fields of a line split at one separator, in one pass over it (a line is a few dozen bytes),
-// by the C library's search, which looks at many bytes at once.
+// The fields of a line split at one separator, in one pass over it (a line is a few dozen bytes).
 Fields SplitAt(std::string_view line, char separator) {
     Fields fields;
     const char* const end = line.data() + line.size();
     const char* begin = line.data();
     while (true) {
-        const void* const found =
-            begin != end ? std::memchr(begin, separator, static_cast<std::size_t>(end - begin)) : nullptr;
-        const char* const stop = found != nullptr ? static_cast<const char*>(found) : end;
+        const char* const stop = std::find(begin, end, separator);
         if (fields.Count < fields.Texts.size())
             fields.Texts[fields.Count] = std::string_view(begin, static_cast<std::size_t>(stop - begin));
         ++fields.Count;

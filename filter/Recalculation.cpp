@@ -136,16 +136,6 @@ void EmitShort(Emission& emission, OutputField field, const ShortText& text) {
     });
 }
 
-template <unsigned SizeBits>
-void EmitRemembered(Emission& emission, OutputField field, double value, Memo<ShortText, SizeBits>& memo) {
-    const ShortText text = memo(value, ShortTextOf);
-    if (text.Length > ShortText::Capacity) {
-        emission.Decimal(field, value);
-        return;
-    }
-    EmitShort(emission, field, text);
-}
-
 // The texts of a0, which is 1 in every design, made once.
 struct ConstantTexts {
     ShortText Decimal, Code;
@@ -156,21 +146,40 @@ const ConstantTexts& TextsOfOne() {
     return texts;
 }
 
-// The memos of the gain's values are small enough to stay in the nearest cache, 8 KiB each: a
-// batch's gains are mostly whole and half dB, a hundred values, and a memo that misses the cache
-// costs as much as the function. The bandwidth's tan and the centre's cos take tens of thousands of
-// arguments in a batch, too many for such a memo, and are computed each time.
-constexpr unsigned GainMemoBits = 8;
-Memo<ShortText, GainMemoBits> gainLinTexts, hTexts;
+// What follows from the gain alone: the linear gain and the texts of it and of H = GainLin - 1.
+// A batch's gains come back again and again (mostly whole and half dB, a few thousand values in a
+// million lines), so they are remembered together, under the one argument y = GainDb / 20: one
+// look-up a design in place of three. 1024 entries of 64 bytes keep nine gains in ten of a
+// realistic batch; a miss costs the function and the two texts. The bandwidth's tan and the
+// centre's cos take tens of thousands of arguments in a batch, too many for a memo, and are
+// computed each time.
+struct GainValues {
+    double GainLin = 0;
+    ShortText GainLinText, HText;
+};
+constexpr unsigned GainMemoBits = 10;
 
 // 10^y reports only from |y| = 308.25 on (beyond the double range, where the store faults anyway),
-// so a call below 300 is never one that reports.
+// so a call below 300 is never one that reports, and nothing after it can fault: GainLin is a
+// positive double, and GainLin - 1 a double too.
 constexpr double QuietPow10Limit = 300;
 
-double DesignPow10(double y) {
-    if (!(y > -QuietPow10Limit && y < QuietPow10Limit)) return StoredPow10(y);
-    static Memo<double, GainMemoBits> memo;
-    return memo(y, StoredPow10);
+bool QuietGain(double y) { return y > -QuietPow10Limit && y < QuietPow10Limit; }
+
+GainValues GainValuesOf(double y) {
+    GainValues values;
+    values.GainLin = StoredPow10(y);
+    values.GainLinText = ShortTextOf(values.GainLin);
+    values.HText = ShortTextOf(Store(Checked(values.GainLin) - 1));
+    return values;
+}
+
+// A text remembered, or made when it was too long to be.
+void EmitKept(Emission& emission, OutputField field, const ShortText& text, double value) {
+    if (text.Length > ShortText::Capacity)
+        emission.Decimal(field, value);
+    else
+        EmitShort(emission, field, text);
 }
 
 }  // namespace
@@ -195,8 +204,16 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     emit.Decimal(OutputField::QText, s.Q);
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
-    s.GainLin = DesignPow10(y);
-    EmitRemembered(emit, OutputField::GainLinText, s.GainLin, gainLinTexts);
+    const bool quiet = QuietGain(y);
+    static Memo<GainValues, GainMemoBits> gainMemo;
+    const GainValues gain = quiet ? gainMemo(y, GainValuesOf) : GainValues{};
+    if (quiet) {
+        s.GainLin = gain.GainLin;
+        EmitKept(emit, OutputField::GainLinText, gain.GainLinText, s.GainLin);
+    } else {
+        s.GainLin = StoredPow10(y);
+        emit.Decimal(OutputField::GainLinText, s.GainLin);
+    }
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
@@ -214,7 +231,10 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     emit.Decimal(OutputField::AText, s.a);
 
     s.H = Store(Checked(s.GainLin) - 1);
-    EmitRemembered(emit, OutputField::HText, s.H, hTexts);
+    if (quiet)
+        EmitKept(emit, OutputField::HText, gain.HText, s.H);
+    else
+        emit.Decimal(OutputField::HText, s.H);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
     s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
