@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "export/ShortCopy.h"
@@ -207,7 +208,7 @@ public:
     LineWriter& operator=(const LineWriter&) = delete;
     ~LineWriter() {
         const auto length = static_cast<std::size_t>(at_ - out_.data());
-        assert(length <= out_.size());
+        assert(length + Slack <= out_.size());  // the room held every piece copied whole
         out_.resize(length);
     }
 
@@ -475,13 +476,34 @@ void WriteTsvLine(const DesignRecord& r, BatchColumns columns, std::string& out)
 
 // ---- JSON -------------------------------------------------------------------------------------
 
-// Every name and punctuation mark of an object, with room to spare: the members' names of the
-// outputs and the exact values with their quotes, colons and commas, and the fixed parts.
-constexpr std::size_t JsonFixedMost = [] {
-    std::size_t length = 256;
-    for (const OutputDescription& o : Outputs) length += 2 * (o.Name.size() + 6);
+// The most an object's names and punctuation take, part by part, so that the room made for a line
+// (and zero-filled by std::string) is not much more than the line: the fixed pieces are summed
+// from the very texts written, alternatives and all.
+constexpr std::size_t TotalLength(std::initializer_list<std::string_view> pieces) {
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) length += piece.size();
+    return length;
+}
+// Around the inputs and the outputs, and the end: the fault and the reports' brackets.
+constexpr std::size_t JsonSkeletonMost =
+    TotalLength({"{\"inputs\":{", "\"},\"outputs\":{", "},\"outputs\":{", "}", "\"", ",\"fault\":", "null",
+                 ",\"reports\":[", "]}\n", ",\"fault\":null,\"reports\":[]}\n"});
+// The outputs' members without their texts: ","NAME":" for each.
+constexpr std::size_t JsonOutputsMost = [] {
+    std::size_t length = 0;
+    for (const OutputDescription& o : Outputs) length += o.Name.size() + 6;
     return length;
 }();
+// "exact" without the numbers: ,"NAME": and the quotes of an infinity or a NaN for each.
+constexpr std::size_t JsonExactMost = [] {
+    std::size_t length = TotalLength({",\"exact\":{", "}"});
+    for (const OutputDescription& o : Outputs)
+        if (IsStoredValue(o)) length += o.Name.size() + 6;
+    return length;
+}();
+constexpr std::size_t JsonCodesMost =
+    TotalLength({",\"codes\":", "{\"fc_db\":\"", "\",\"deviation_db\":\"", "\",\"pole_radius\":\"",
+                 "\",\"stable\":", "},\"codes_reason\":null", "null,\"codes_reason\":"});
 
 // A member's opening, its name in quotes and the colon, in a piece of fixed size that is copied
 // whole: a member then costs one copy, not a copy of a text of its own length.
@@ -591,18 +613,22 @@ void PutJsonCodes(LineWriter& line, const DesignRecord& r, const CodesPart& code
 void WriteJsonObject(const DesignRecord& r, const CodesPart* codes, bool exact, std::string& out) {
     const std::string_view inputs[] = {r.Inputs.GainDb, r.Inputs.BW, r.Inputs.Fc, r.Inputs.Fs};
 
-    std::size_t most = JsonFixedMost + JsonStringMost(r.Fault()) + 6 * (codes ? codes->Length : 0);
-    for (const std::string_view input : inputs) most += JsonStringMost(input);
-    most += r.TextsLengthBound();
+    // Inputs read from a TSV line are looked at in one pass: plain ones go out as they are.
+    const std::string_view joined = r.Inputs.JoinedByTabs;
+    const bool plain = !joined.empty() && CountMarked(joined, JsonEscapes) == TabsBetweenInputs;
+
+    std::size_t most = JsonSkeletonMost + JsonOutputsMost + JsonStringMost(r.Fault()) + r.TextsLengthBound();
+    for (std::size_t i = 0; i < 4; ++i) {
+        most += std::max(InputMemberOpenings[i].Length + 1, PlainInputMemberOpenings[i].Length);
+        most += plain ? inputs[i].size() : JsonStringMost(inputs[i]);
+    }
     for (std::size_t i = 0; i < r.ReportCount(); ++i) most += JsonStringMost(r.Report(i)) + 1;
-    if (exact) most += StoredValueCount * (ExactMaxLength + 2);
+    if (codes) most += JsonCodesMost + 2 + 6 * codes->Length;  // the reason's quotes
+    if (exact) most += JsonExactMost + StoredValueCount * ExactMaxLength;
     most += LineWriter::Slack;
 
     LineWriter line(out, most);
     line.Put("{\"inputs\":{");
-    // Inputs read from a TSV line are looked at in one pass: plain ones go out as they are.
-    const std::string_view joined = r.Inputs.JoinedByTabs;
-    const bool plain = !joined.empty() && CountMarked(joined, JsonEscapes) == TabsBetweenInputs;
     if (plain) {
         for (std::size_t i = 0; i < 4; ++i) {
             line.PutPiece(PlainInputMemberOpenings[i].Chars, PlainInputMemberOpenings[i].Length);
