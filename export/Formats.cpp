@@ -176,149 +176,6 @@ void WriteTsv(const DesignRecord& r, std::string& out) {
     AppendTsvPair(out, "codes.stable", t.Stable);
 }
 
-// Printable ASCII other than the quote and the backslash: as it is in a JSON string.
-// The bytes each format writes as they are, in a table: one look-up a byte of an input where the
-// tests would be four, and a batch line's inputs are a score of bytes.
-template <typename Plain>
-constexpr std::array<bool, 256> PlainBytes(Plain plain) {
-    std::array<bool, 256> table{};
-    for (std::size_t c = 0; c < table.size(); ++c) table[c] = plain(static_cast<unsigned char>(c));
-    return table;
-}
-
-constexpr auto PlainJsonBytes =
-    PlainBytes([](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; });
-
-bool IsPlainJson(unsigned char c) { return PlainJsonBytes[c]; }
-
-// ---- Lines assembled in place -------------------------------------------------------------------
-
-// A batch line, or a JSON object, is assembled at a cursor: room for the most it can take is made
-// in `out` first, every piece stored at the cursor, and what is left over cut off at the end. A
-// line of twenty-odd short texts then costs a few stores per text, where appending each piece to
-// the string costs a call and a capacity check.
-class LineWriter {
-public:
-    LineWriter(std::string& out, std::size_t most) : out_(out) {
-        const std::size_t start = out.size();
-        out.resize(start + most);
-        at_ = out.data() + start;
-    }
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
-    ~LineWriter() {
-        const auto length = static_cast<std::size_t>(at_ - out_.data());
-        assert(length + Slack <= out_.size());  // the room held every piece copied whole
-        out_.resize(length);
-    }
-
-    void Put(char c) { *at_++ = c; }
-
-    void Put(std::string_view text) {
-        CopyShort(at_, text.data(), text.size());
-        at_ += text.size();
-    }
-
-    // A text of the record (DesignRecord::Text), which lies in a slot that may be read whole: a
-    // short one is copied as one piece of Slack characters. Needs Slack characters of room.
-    static constexpr std::size_t Slack = 16;
-    static_assert(DesignRecord::TextSlotSize >= Slack);
-    void PutRecordText(std::string_view text) {
-        if (text.size() > Slack) {
-            Put(text);
-            return;
-        }
-        std::memcpy(at_, text.data(), Slack);
-        at_ += text.size();
-    }
-
-    // The first `length` characters of `piece`, copied as one piece of the whole size. Needs that
-    // size of room.
-    template <std::size_t Size>
-    void PutPiece(const std::array<char, Size>& piece, std::size_t length) {
-        std::memcpy(at_, piece.data(), Size);
-        at_ += length;
-    }
-
-    // The cursor, for a run of pieces stored at a pointer of the caller's own: the compiler keeps
-    // that in a register, where it must assume that a character stored at the writer's cursor may
-    // have changed the cursor itself. Resume takes the pointer back.
-    char* At() const { return at_; }
-    void Resume(char* at) { at_ = at; }
-
-    // Writes with a function of the value texts (DecimalTextTo, ...): fn(char*) returns the length.
-    template <typename Write>
-    void PutWith(Write write) {
-        at_ += write(at_);
-    }
-
-private:
-    std::string& out_;
-    char* at_;
-};
-
-// PutRecordText and PutPiece at a caller's pointer (LineWriter::At); each returns the new end.
-// A long text, which only a value of 10^16 or more has, is copied out of line, so that the copy of
-// a short one stays a few instructions wherever it is written.
-#if defined(__GNUC__)
-[[gnu::noinline]]
-#endif
-char* LongTextAt(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-}
-
-char* RecordTextAt(char* at, std::string_view text) {
-    if (text.size() > LineWriter::Slack) [[unlikely]]
-        return LongTextAt(at, text);
-    std::memcpy(at, text.data(), LineWriter::Slack);
-    return at + text.size();
-}
-
-template <std::size_t Size>
-char* PieceAt(char* at, const std::array<char, Size>& piece, std::size_t length) {
-    std::memcpy(at, piece.data(), Size);
-    return at + length;
-}
-
-// The shortest text that reads back as the same double, at most 24 characters (std::to_chars); an
-// infinity or a NaN as the designer's text of it ("+INF", "-NAN").
-constexpr std::size_t ExactMaxLength = 32;
-
-bool IsFinite(double value) { return std::isfinite(value); }
-
-std::size_t ExactTo(char* out, double value) {
-    if (!IsFinite(value)) return filter::DecimalTextTo(out, value);
-    return static_cast<std::size_t>(std::to_chars(out, out + ExactMaxLength, value).ptr - out);
-}
-
-std::size_t ReportsLength(const DesignRecord& r) {
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < r.ReportCount(); ++i) length += r.Report(i).size() + 2;
-    return length;
-}
-
-// The texts of the analysis, or the reason there is none, and how long they are together.
-struct CodesPart {
-    bool Analysed;
-    CodesTexts Texts;
-    std::size_t Length;
-};
-
-CodesPart CodesOf(const DesignRecord& r) {
-    if (!r.Coded.Analysed) return {false, {}, r.Coded.Reason.size()};
-    CodesTexts t = TextsOf(r.Coded);
-    const std::size_t length = t.FcDb.size() + t.DeviationDb.size() + t.PoleRadius.size() + t.Stable.size();
-    return {true, std::move(t), length};
-}
-
-// ---- TSV lines ----------------------------------------------------------------------------------
-
-constexpr auto PlainTsvBytes =
-    PlainBytes([](unsigned char c) { return c != '\t' && c != '\n' && c != '\r' && c != '\\'; });
-
-bool IsPlainTsv(char c) { return PlainTsvBytes[static_cast<unsigned char>(c)]; }
-
 // How many bytes of a text are of a kind, eight bytes at a time: `mark(word)` sets the high bit of
 // each byte of the kind in a word of eight (byte k at bits 8k). The four inputs of a TSV line read in
 // are looked at so in one pass, and are all plain when only their three tabs are counted; a loop
@@ -367,13 +224,147 @@ constexpr std::uint64_t ControlBytes(std::uint64_t w) { return ~(((w & LowBits) 
 
 // The bytes a TSV cell escapes (a tab, a line feed, a carriage return, a backslash), and those a
 // JSON string does not take as they are (controls, bytes from 0x80, the quote, the backslash).
-std::uint64_t TsvEscapes(std::uint64_t w) {
+constexpr std::uint64_t TsvEscapes(std::uint64_t w) {
     return BytesEqual(w, '\t') | BytesEqual(w, '\n') | BytesEqual(w, '\r') | BytesEqual(w, '\\');
 }
-std::uint64_t JsonEscapes(std::uint64_t w) {
+constexpr std::uint64_t JsonEscapes(std::uint64_t w) {
     return (w & HighBits) | ControlBytes(w) | BytesEqual(w, '"') | BytesEqual(w, '\\');
 }
 constexpr std::size_t TabsBetweenInputs = 3;
+
+// The same bytes one at a time, in a table: one look-up a byte where the tests would be four. A
+// byte is plain when its mark, alone in a word, is clear.
+template <typename Mark>
+constexpr std::array<bool, 256> PlainBytes(Mark mark) {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = (mark(std::uint64_t{c}) & 0x80) == 0;
+    return table;
+}
+
+// Printable ASCII other than the quote and the backslash: as it is in a JSON string.
+constexpr auto PlainJsonBytes = PlainBytes(JsonEscapes);
+bool IsPlainJson(unsigned char c) { return PlainJsonBytes[c]; }
+
+// All but the tab, the line feed, the carriage return and the backslash: as it is in a TSV cell.
+constexpr auto PlainTsvBytes = PlainBytes(TsvEscapes);
+bool IsPlainTsv(char c) { return PlainTsvBytes[static_cast<unsigned char>(c)]; }
+
+// ---- Lines assembled in place -------------------------------------------------------------------
+
+// A text of the record (DesignRecord::Text), after which more may be read, at a pointer: a short
+// one is copied as one piece of TextPieceSize characters, so the room needs that many. Returns the
+// new end.
+constexpr std::size_t TextPieceSize = 16;
+static_assert(DesignRecord::TextSlotSize >= TextPieceSize);
+
+// A long text, which only a value of 10^16 or more has, is copied out of line, so that the copy of
+// a short one stays a few instructions wherever it is written.
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+char* LongTextAt(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* RecordTextAt(char* at, std::string_view text) {
+    if (text.size() > TextPieceSize) [[unlikely]]
+        return LongTextAt(at, text);
+    std::memcpy(at, text.data(), TextPieceSize);
+    return at + text.size();
+}
+
+// The first `length` characters of `piece` at a pointer, copied as one piece of the whole size, so
+// the room needs that size. Returns the new end.
+template <std::size_t Size>
+char* PieceAt(char* at, const std::array<char, Size>& piece, std::size_t length) {
+    std::memcpy(at, piece.data(), Size);
+    return at + length;
+}
+
+// A batch line, or a JSON object, is assembled at a cursor: room for the most it can take is made
+// in `out` first, every piece stored at the cursor, and what is left over cut off at the end. A
+// line of twenty-odd short texts then costs a few stores per text, where appending each piece to
+// the string costs a call and a capacity check.
+class LineWriter {
+public:
+    LineWriter(std::string& out, std::size_t most) : out_(out) {
+        const std::size_t start = out.size();
+        out.resize(start + most);
+        at_ = out.data() + start;
+    }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    ~LineWriter() {
+        const auto length = static_cast<std::size_t>(at_ - out_.data());
+        assert(length + Slack <= out_.size());  // the room held every piece copied whole
+        out_.resize(length);
+    }
+
+    void Put(char c) { *at_++ = c; }
+
+    void Put(std::string_view text) {
+        CopyShort(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+
+    // RecordTextAt and PieceAt at the cursor; the room needs Slack characters beyond the line.
+    static constexpr std::size_t Slack = TextPieceSize;
+    void PutRecordText(std::string_view text) { at_ = RecordTextAt(at_, text); }
+    template <std::size_t Size>
+    void PutPiece(const std::array<char, Size>& piece, std::size_t length) {
+        at_ = PieceAt(at_, piece, length);
+    }
+
+    // The cursor, for a run of pieces stored at a pointer of the caller's own: the compiler keeps
+    // that in a register, where it must assume that a character stored at the writer's cursor may
+    // have changed the cursor itself. Resume takes the pointer back.
+    char* At() const { return at_; }
+    void Resume(char* at) { at_ = at; }
+
+    // Writes with a function of the value texts (DecimalTextTo, ...): fn(char*) returns the length.
+    template <typename Write>
+    void PutWith(Write write) {
+        at_ += write(at_);
+    }
+
+private:
+    std::string& out_;
+    char* at_;
+};
+
+// The shortest text that reads back as the same double, at most 24 characters (std::to_chars); an
+// infinity or a NaN as the designer's text of it ("+INF", "-NAN").
+constexpr std::size_t ExactMaxLength = 32;
+
+bool IsFinite(double value) { return std::isfinite(value); }
+
+std::size_t ExactTo(char* out, double value) {
+    if (!IsFinite(value)) return filter::DecimalTextTo(out, value);
+    return static_cast<std::size_t>(std::to_chars(out, out + ExactMaxLength, value).ptr - out);
+}
+
+std::size_t ReportsLength(const DesignRecord& r) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < r.ReportCount(); ++i) length += r.Report(i).size() + 2;
+    return length;
+}
+
+// The texts of the analysis, or the reason there is none, and how long they are together.
+struct CodesPart {
+    bool Analysed;
+    CodesTexts Texts;
+    std::size_t Length;
+};
+
+CodesPart CodesOf(const DesignRecord& r) {
+    if (!r.Coded.Analysed) return {false, {}, r.Coded.Reason.size()};
+    CodesTexts t = TextsOf(r.Coded);
+    const std::size_t length = t.FcDb.size() + t.DeviationDb.size() + t.PoleRadius.size() + t.Stable.size();
+    return {true, std::move(t), length};
+}
+
+// ---- TSV lines ----------------------------------------------------------------------------------
 
 // An input text as one TSV cell: the bytes that would end the cell or the line, and the backslash
 // that introduces their escapes, are written as \t, \n, \r and \\ (the texts the program makes
