@@ -108,7 +108,8 @@ private:
 struct ShortText {
     static constexpr std::size_t Capacity = 16;
     std::array<char, Capacity> Chars{};
-    std::uint8_t Length = 0;  // Capacity + 1 when the text is longer than the entry holds
+    static constexpr std::uint8_t Unkept = Capacity + 1;
+    std::uint8_t Length = 0;  // Unkept when the text is longer than the entry holds, or was not made
 };
 
 template <typename Write>
@@ -117,7 +118,7 @@ ShortText ShortTextWith(Write write) {
     ShortText shortText;
     const std::size_t length = write(text);
     if (length > ShortText::Capacity) {
-        shortText.Length = ShortText::Capacity + 1;
+        shortText.Length = ShortText::Unkept;
         return shortText;
     }
     std::memcpy(shortText.Chars.data(), text, length);
@@ -174,9 +175,18 @@ GainValues GainValuesOf(double y) {
     return values;
 }
 
-// A text remembered, or made when it was too long to be.
+// The same for a gain beyond the quiet range, which is not remembered: 10^y may report, and a
+// report must come on every call. Its texts are made as any other value's.
+GainValues UnkeptGainValuesOf(double y) {
+    GainValues values;
+    values.GainLin = StoredPow10(y);
+    values.GainLinText.Length = values.HText.Length = ShortText::Unkept;
+    return values;
+}
+
+// A text remembered, or made when it was not.
 void EmitKept(Emission& emission, OutputField field, const ShortText& text, double value) {
-    if (text.Length > ShortText::Capacity)
+    if (text.Length == ShortText::Unkept)
         emission.Decimal(field, value);
     else
         EmitShort(emission, field, text);
@@ -204,16 +214,10 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     emit.Decimal(OutputField::QText, s.Q);
 
     const double y = Store(Checked(s.GainDb) * DbFactor);
-    const bool quiet = QuietGain(y);
     static Memo<GainValues, GainMemoBits> gainMemo;
-    const GainValues gain = quiet ? gainMemo(y, GainValuesOf) : GainValues{};
-    if (quiet) {
-        s.GainLin = gain.GainLin;
-        EmitKept(emit, OutputField::GainLinText, gain.GainLinText, s.GainLin);
-    } else {
-        s.GainLin = StoredPow10(y);
-        emit.Decimal(OutputField::GainLinText, s.GainLin);
-    }
+    const GainValues gain = QuietGain(y) ? gainMemo(y, GainValuesOf) : UnkeptGainValuesOf(y);
+    s.GainLin = gain.GainLin;
+    EmitKept(emit, OutputField::GainLinText, gain.GainLinText, s.GainLin);
 
     // For a cut the linear gain takes the place of 1, which keeps the cut as wide as the boost.
     const double x = Store(Checked(Pi) * s.BW / s.Fs);
@@ -231,10 +235,7 @@ void RecalculateFilter(std::string_view gainText, std::string_view bandwidthText
     emit.Decimal(OutputField::AText, s.a);
 
     s.H = Store(Checked(s.GainLin) - 1);
-    if (quiet)
-        EmitKept(emit, OutputField::HText, gain.HText, s.H);
-    else
-        emit.Decimal(OutputField::HText, s.H);
+    EmitKept(emit, OutputField::HText, gain.HText, s.H);
 
     const double xc = Store(Checked(TwoPi) * s.Fc / s.Fs);
     s.d = -StoredCos(xc);  // Store(-Checked(Cos(xc))): the sign inverts exactly
